@@ -1,0 +1,71 @@
+#include "engine/core/events.h"
+
+#include "engine/core/time.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace vek::engine {
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+int EventLog::AddListener(Listener listener) {
+    listeners_.push_back({nextId_, std::move(listener)});
+    return nextId_++;
+}
+
+void EventLog::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+}
+
+void EventLog::Emit(std::string_view kind, std::initializer_list<Field> fields) {
+    if (!Enabled()) return;
+    line_.clear();
+    auto out = std::back_inserter(line_);
+    fmt::format_to(out, "{{\"f\":{},\"t\":{},\"ev\":", time_.FrameCount(), time_.GameTime());
+    AppendJsonString(line_, kind);
+    for (const Field& field : fields) {
+        line_.push_back(',');
+        AppendJsonString(line_, field.key);
+        line_.push_back(':');
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, bool>) {
+                    line_ += v ? "true" : "false";
+                } else if constexpr (std::is_same_v<V, std::string_view>) {
+                    AppendJsonString(line_, v);
+                } else {
+                    fmt::format_to(out, "{}", v);
+                }
+            },
+            field.value);
+    }
+    line_.push_back('}');
+    if (stream_) {
+        *stream_ << line_ << '\n';
+        stream_->flush();
+    }
+    for (auto& entry : listeners_) entry.listener(line_);
+}
+
+}  // namespace vek::engine

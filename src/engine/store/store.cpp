@@ -1,0 +1,236 @@
+#include "engine/store/store.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <system_error>
+
+namespace vek::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Written by kCreateSchema; a file with any other version is not ours. IMMEDIATE and IF NOT EXISTS
+// let two instances that both found the file empty create it without clashing.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+    "PRAGMA user_version=1;"
+    "COMMIT";
+// Another game instance holds the lock only for the length of one tiny commit.
+constexpr int kBusyTimeoutMs = 1000;
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct Finalize {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+Statement Prepare(sqlite3* db, const char* sql, unsigned flags = 0) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v3(db, sql, -1, flags, &s, nullptr);
+    return Statement(s);
+}
+
+/// Runs a query that yields one integer; nullopt on failure (the reason stays in sqlite3_errmsg).
+std::optional<int> QueryInt(sqlite3* db, const char* sql) {
+    Statement s = Prepare(db, sql);
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int(s.get(), 0);
+}
+
+/// Resets a statement when a call is done with it: the next call starts clean and no read lock lingers.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
+    ~ResetOnExit() { sqlite3_reset(s_); }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+int BindKey(sqlite3_stmt* s, std::string_view key) {
+    // A null data pointer would bind SQL NULL, so an empty view is bound as "".
+    return sqlite3_bind_text64(s, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
+/// Renames `file` to the first free "<file>.damaged-<n>", so an earlier damaged copy is never replaced.
+fs::path MoveAside(const fs::path& file, std::error_code& ec) {
+    for (int n = 1;; ++n) {
+        fs::path aside = file;
+        aside += ".damaged-" + std::to_string(n);
+        if (!Exists(aside)) {
+            fs::rename(file, aside, ec);
+            return aside;
+        }
+    }
+}
+
+}  // namespace
+
+class KeyValueStore::Connection {
+public:
+    struct Failure {
+        std::string reason;
+        bool damaged = false;  ///< False when the file may be fine and must be left alone.
+    };
+
+    /// Opens `name` (a path or ":memory:"), checks it and prepares the statements; null on failure.
+    static std::unique_ptr<Connection> Open(const std::string& name, Failure& failure);
+
+    std::unique_ptr<sqlite3, CloseDb> db;
+    Statement get;
+    Statement set;
+    Statement del;
+};
+
+std::unique_ptr<KeyValueStore::Connection> KeyValueStore::Connection::Open(const std::string& name, Failure& failure) {
+    auto c = std::make_unique<Connection>();
+    sqlite3* raw = nullptr;
+    const int openResult = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    c->db.reset(raw);
+    sqlite3* db = raw;
+
+    auto sqliteFailure = [&](const char* step) {
+        const int code = sqlite3_errcode(db) & 0xff;
+        // A lock held elsewhere or lack of memory says nothing about the file's health.
+        failure = {fmt::format("{}: {}", step, sqlite3_errmsg(db)),
+                   code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_NOMEM};
+        return nullptr;
+    };
+    if (openResult != SQLITE_OK) return sqliteFailure("open");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Garbage, truncated or otherwise corrupt files are caught here, not in the middle of play.
+    {
+        Statement check = Prepare(db, "PRAGMA quick_check(1)");
+        if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return sqliteFailure("integrity check");
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (verdict == nullptr || std::string_view(verdict) != "ok") {
+            failure = {fmt::format("integrity check: {}", verdict ? verdict : "no result"), true};
+            return nullptr;
+        }
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        failure = {"the file is read-only", false};
+        return nullptr;
+    }
+
+    // Rollback journal + FULL: a commit has reached the disk before the statement returns.
+    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqliteFailure("configure");
+
+    const std::optional<int> objects = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
+    if (!objects) return sqliteFailure("read schema");
+    // An empty database is a fresh file.
+    if (*objects == 0 && sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqliteFailure("create schema");
+
+    const std::optional<int> version = QueryInt(db, "PRAGMA user_version");
+    if (!version) return sqliteFailure("read schema version");
+    if (*version != kSchemaVersion) {
+        failure = {fmt::format("not a key store (schema version {}, {} objects)", *version, *objects), true};
+        return nullptr;
+    }
+
+    c->get = Prepare(db, "SELECT value FROM kv WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
+    c->set = Prepare(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", SQLITE_PREPARE_PERSISTENT);
+    c->del = Prepare(db, "DELETE FROM kv WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
+    if (!c->get || !c->set || !c->del) return sqliteFailure("prepare");
+    return c;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, Log& log) {
+    const std::string name = file.string();
+    auto make = [&](std::unique_ptr<Connection> c, bool inMemory) {
+        return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(c), inMemory, log));
+    };
+    Connection::Failure failure;
+    auto inMemory = [&](const std::string& why) {
+        log.Error("store: {}; keys are kept in memory for this session only", why);
+        return make(Connection::Open(":memory:", failure), true);
+    };
+
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) return inMemory(fmt::format("cannot create the folder for {}: {}", name, ec.message()));
+
+    const bool existed = Exists(file);
+    if (auto c = Connection::Open(name, failure)) return make(std::move(c), false);
+    if (!existed) return inMemory(fmt::format("cannot create {}: {}", name, failure.reason));
+    if (!failure.damaged) return inMemory(fmt::format("cannot use {}: {}", name, failure.reason));
+
+    const fs::path aside = MoveAside(file, ec);
+    if (ec) {
+        return inMemory(fmt::format("{} is damaged ({}) and cannot be moved aside: {}", name, failure.reason,
+                                    ec.message()));
+    }
+    log.Error("store: {} is damaged ({}); moved it to {} and started a fresh store", name, failure.reason,
+              aside.string());
+    if (auto c = Connection::Open(name, failure)) return make(std::move(c), false);
+    return inMemory(fmt::format("cannot create {}: {}", name, failure.reason));
+}
+
+KeyValueStore::KeyValueStore(std::unique_ptr<Connection> connection, bool inMemory, Log& log)
+    : connection_(std::move(connection)), inMemory_(inMemory), log_(log) {}
+
+KeyValueStore::~KeyValueStore() = default;
+
+std::optional<int> KeyValueStore::Lookup(std::string_view key) const {
+    if (!connection_) {
+        ReportFailure("read", key);
+        return std::nullopt;
+    }
+    sqlite3_stmt* s = connection_->get.get();
+    ResetOnExit reset(s);
+    int rc = BindKey(s, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return sqlite3_column_int(s, 0);
+    if (rc != SQLITE_DONE) ReportFailure("read", key);
+    return std::nullopt;
+}
+
+int KeyValueStore::Get(std::string_view key) const { return Lookup(key).value_or(0); }
+
+bool KeyValueStore::Has(std::string_view key) const { return Lookup(key).has_value(); }
+
+void KeyValueStore::Set(std::string_view key, int value) {
+    if (!connection_) return ReportFailure("write", key);
+    {
+        sqlite3_stmt* s = connection_->set.get();
+        ResetOnExit reset(s);
+        int rc = BindKey(s, key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, value);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) return ReportFailure("write", key);
+    }
+    // After the reset, so an observer may use the store again.
+    if (observer_) observer_(key, value);
+}
+
+void KeyValueStore::Delete(std::string_view key) {
+    if (!connection_) return ReportFailure("delete", key);
+    sqlite3_stmt* s = connection_->del.get();
+    ResetOnExit reset(s);
+    int rc = BindKey(s, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) ReportFailure("delete", key);
+}
+
+void KeyValueStore::ReportFailure(std::string_view action, std::string_view key) const {
+    const char* reason = connection_ ? sqlite3_errmsg(connection_->db.get()) : "no database";
+    log_.Error("store: cannot {} key \"{}\": {}", action, key, reason);
+}
+
+}  // namespace vek::engine

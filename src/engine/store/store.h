@@ -1,0 +1,64 @@
+// Persistent integer key-value store (SQLite).
+//
+// Contract:
+// - Keys are UTF-8 strings compared byte for byte; values are 32-bit ints. An absent key reads 0.
+// - Set is durable when it returns: it commits with a rollback journal and synchronous=FULL, so
+//   another process reads the value even if this one is killed right after the call.
+// - Open always returns a working store and never throws. A damaged or unreadable file is logged
+//   as an error, renamed to "<file>.damaged-<n>" (never replacing an earlier one) and replaced by a
+//   fresh store. If the file is locked by another process or no file can be created there, the
+//   error is logged and the store keeps its keys in memory for this session.
+// - A SQLite failure after open is logged as an error naming the key; Get then reads 0, Has reads
+//   false, and a failed Set does not call the observer.
+// - Not thread-safe: the game uses it from one thread.
+#pragma once
+
+#include "engine/core/log.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vek::engine {
+
+class KeyValueStore {
+public:
+    using Observer = std::function<void(std::string_view key, int value)>;
+
+    /// Opens or creates the store at `file`, creating missing parent folders. Never null.
+    static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, Log& log);
+
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    int Get(std::string_view key) const;
+    bool Has(std::string_view key) const;
+    void Set(std::string_view key, int value);
+    void Delete(std::string_view key);
+
+    /// Called after each Set that has been committed durably. Pass nullptr to remove.
+    void SetObserver(Observer observer) { observer_ = std::move(observer); }
+
+    /// True when no file could be used and keys live only until the store is destroyed.
+    bool InMemory() const { return inMemory_; }
+
+private:
+    class Connection;
+
+    KeyValueStore(std::unique_ptr<Connection> connection, bool inMemory, Log& log);
+
+    /// The stored value, or nullopt when absent or unreadable (the failure is logged).
+    std::optional<int> Lookup(std::string_view key) const;
+    void ReportFailure(std::string_view action, std::string_view key) const;
+
+    std::unique_ptr<Connection> connection_;
+    bool inMemory_;
+    Log& log_;
+    Observer observer_;
+};
+
+}  // namespace vek::engine
