@@ -26,12 +26,12 @@ public:
     int64_t FrameCount() const { return frameCount_; }
     bool InFixedStep() const { return inFixedStep_; }
     /// Longest real frame delta taken into account, in seconds of real time.
-    float MaximumDeltaTime() const { return maximumDeltaTime_; }
+    double MaximumDeltaTime() const { return maximumDeltaTime_; }
 
     /// Sets the global time scale (negative values clamp to 0); observers hear every change.
     void SetTimeScale(float scale);
     void SetFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0.0f ? seconds : fixedDeltaTime_; }
-    void SetMaximumDeltaTime(float seconds) { maximumDeltaTime_ = seconds; }
+    void SetMaximumDeltaTime(double seconds) { maximumDeltaTime_ = seconds; }
     /// Called with the new scale whenever it changes.
     void SetTimeScaleObserver(std::function<void(float)> observer) { timeScaleObserver_ = std::move(observer); }
 
@@ -41,7 +41,7 @@ private:
     float unscaledDeltaTime_ = 0.0f;
     float fixedDeltaTime_ = 0.02f;
     float timeScale_ = 1.0f;
-    float maximumDeltaTime_ = 1.0f / 3.0f;
+    double maximumDeltaTime_ = 1.0 / 3.0;
     double time_ = 0.0;
     double fixedTime_ = 0.0;
     double unscaledTime_ = 0.0;

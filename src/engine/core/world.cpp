@@ -39,6 +39,11 @@ void World::Destroy(Component& component) {
     pendingComponentDestroy_.push_back(&component);
 }
 
+void World::DestroyImmediate(Object& object) {
+    Destroy(object);
+    DestroyPending();
+}
+
 void World::DontDestroyOnLoad(Object& object) { object.GetTransform().Root().GetObject().persistent_ = true; }
 
 std::vector<Object*> World::Roots() const {

@@ -51,6 +51,9 @@ public:
     void Destroy(Object& object);
     /// Asks for destruction of one component at the end of the frame.
     void Destroy(Component& component);
+    /// Destroys now (hooks run at once). Only between frames or from loaders, never from inside a
+    /// callback of this world: it would change the lists the frame loop walks.
+    void DestroyImmediate(Object& object);
     /// Keeps a root object (and its descendants) across scene loads.
     void DontDestroyOnLoad(Object& object);
 
