@@ -11,6 +11,8 @@ World::~World() {
     for (auto& object : objects_)
         if (!object->Destroying() && !object->GetTransform().Parent()) MarkDestroying(*object);
     DestroyPending();
+    // Systems outlive every object: components unregister from them while being destroyed.
+    while (!systems_.empty()) systems_.pop_back();
 }
 
 Object& World::CreateObject(std::string name, Transform* parent) {

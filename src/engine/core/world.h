@@ -31,6 +31,13 @@
 
 namespace vek::engine {
 
+/// A per-world engine service (physics, animation, sequencer...). Created on first use by
+/// World::System<T>(), destroyed after every object of the world is gone.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+};
+
 enum class FramePhase : uint8_t { Physics, Trees, Animation, Sequencer, CameraBrain, Render, Count };
 
 struct WorldSettings {
@@ -92,6 +99,16 @@ public:
     int AddFrameHook(FramePhase phase, std::function<void()> hook);
     void RemoveFrameHook(int id);
 
+    /// The world's single T (constructed as T(World&) on first use); T derives from WorldSystem.
+    template <typename T>
+    T& System() {
+        static const char key = 0;
+        for (auto& [k, system] : systems_)
+            if (k == &key) return static_cast<T&>(*system);
+        systems_.emplace_back(&key, std::make_unique<T>(*this));
+        return static_cast<T&>(*systems_.back().second);
+    }
+
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
     InputState& Input() { return input_; }
@@ -142,6 +159,7 @@ private:
     Random random_;
     RoutineScheduler routines_{time_};
 
+    std::vector<std::pair<const void*, std::unique_ptr<WorldSystem>>> systems_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> components_;      // creation order
     std::vector<Component*> pendingStart_;

@@ -1,0 +1,48 @@
+#include "engine/sequencer/sequence.h"
+
+#include "engine/sequencer/sequence_player.h"
+
+#include <algorithm>
+
+namespace vek::engine {
+
+double ClipContext::ClipTime() const { return player.GetTime() - clip.start; }
+double ClipContext::PlayerTime() const { return player.GetTime(); }
+double ClipContext::DeltaTime() const { return player.EvaluationDelta(); }
+
+void SequenceAsset::Finalize() {
+    double end = duration;
+    markersByTime_.clear();
+    auto byTime = [](const std::unique_ptr<Marker>& a, const std::unique_ptr<Marker>& b) { return a->time < b->time; };
+    std::stable_sort(markers.begin(), markers.end(), byTime);
+    for (auto& m : markers) {
+        markersByTime_.push_back({m->time, -1, m.get()});
+        end = std::max(end, m->time);
+    }
+    for (size_t t = 0; t < tracks.size(); ++t) {
+        SequenceTrack& track = tracks[t];
+        std::stable_sort(track.clips.begin(), track.clips.end(),
+                         [](const SequenceClip& a, const SequenceClip& b) { return a.start < b.start; });
+        std::stable_sort(track.markers.begin(), track.markers.end(), byTime);
+        for (auto& c : track.clips) end = std::max(end, c.End());
+        for (auto& m : track.markers) {
+            markersByTime_.push_back({m->time, static_cast<int>(t), m.get()});
+            end = std::max(end, m->time);
+        }
+    }
+    std::stable_sort(markersByTime_.begin(), markersByTime_.end(),
+                     [](const MarkerRef& a, const MarkerRef& b) { return a.time < b.time; });
+    duration = end;
+}
+
+const SequenceTrack* SequenceAsset::FindTrack(std::string_view trackName) const {
+    for (auto& t : tracks)
+        if (t.name == trackName) return &t;
+    return nullptr;
+}
+
+SequenceTrack* SequenceAsset::FindTrack(std::string_view trackName) {
+    return const_cast<SequenceTrack*>(static_cast<const SequenceAsset*>(this)->FindTrack(trackName));
+}
+
+}  // namespace vek::engine

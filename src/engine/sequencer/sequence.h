@@ -1,0 +1,121 @@
+// Sequence assets: tracks of clips and markers, shared by every player that plays them.
+//
+// Definitions are authored data, checked once at load and never written at run time, except the
+// per-track mute flag, which lives on the shared asset on purpose (muting a track mutes it for
+// every player). A clip's settings create a fresh behaviour for every run of a sequence.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vek::engine {
+
+class Object;
+class SequencePlayer;
+class ClipBehaviour;
+struct SequenceTrack;
+struct SequenceClip;
+class SequenceAsset;
+
+/// Authored settings of one clip. Each clip kind derives from it and builds its behaviour,
+/// copying whatever settings the behaviour needs.
+class ClipSettings {
+public:
+    virtual ~ClipSettings() = default;
+    virtual std::unique_ptr<ClipBehaviour> CreateBehaviour() const = 0;
+};
+
+/// What a behaviour's hook is told about its clip and player.
+struct ClipContext {
+    SequencePlayer& player;
+    const SequenceAsset& sequence;
+    const SequenceTrack& track;
+    const SequenceClip& clip;
+    /// The object the clip's track is bound to (nullptr when the binding did not resolve).
+    Object* bound;
+
+    /// Seconds of sequence time since the clip's start.
+    double ClipTime() const;
+    /// The player's time in seconds of sequence time.
+    double PlayerTime() const;
+    /// Seconds the play head advanced in this evaluation (0 on jumps and first evaluations).
+    double DeltaTime() const;
+};
+
+/// Run-time object of one clip for one run of a sequence. Hooks, in the order the player calls
+/// them, are listed in sequence_player.h.
+class ClipBehaviour {
+public:
+    virtual ~ClipBehaviour() = default;
+    virtual void OnSequenceStarted(const ClipContext&) {}
+    virtual void OnClipStarted(const ClipContext&) {}
+    virtual void OnClipStopped(const ClipContext&) {}
+    virtual void OnSequenceStopped(const ClipContext&) {}
+    virtual void BeforeEvaluate(const ClipContext&) {}
+    virtual void Evaluate(const ClipContext&) {}
+};
+
+/// A notification delivered when the play head passes its time. Marker kinds derive from it;
+/// one instance is shared by every player of the asset, so delivery never writes to it.
+class Marker {
+public:
+    virtual ~Marker() = default;
+    double time = 0.0;  // seconds of sequence time
+};
+
+/// Implemented by components that receive the markers delivered to their object.
+class NotificationReceiver {
+public:
+    virtual ~NotificationReceiver() = default;
+    virtual void OnNotify(const SequencePlayer& origin, const Marker& marker) = 0;
+};
+
+struct SequenceClip {
+    double start = 0.0;     // seconds of sequence time
+    double duration = 0.0;  // seconds of sequence time
+    std::string name;
+    std::unique_ptr<ClipSettings> settings;
+
+    double End() const { return start + duration; }
+};
+
+struct SequenceTrack {
+    std::string name;     // e.g. "AttackTrack": game code finds tracks by this name
+    std::string kind;     // the registered track kind
+    /// Path of the bound object: empty or "." is the player's object, "a/b" a descendant of it,
+    /// "/Root/a" a path from a scene root.
+    std::string binding;
+    bool muted = false;
+    std::vector<SequenceClip> clips;
+    std::vector<std::unique_ptr<Marker>> markers;
+};
+
+class SequenceAsset {
+public:
+    std::string name;
+    double duration = 0.0;  // seconds; at least the end of the last clip or marker
+    std::vector<SequenceTrack> tracks;
+    /// Markers on the sequence itself, delivered to the player's object.
+    std::vector<std::unique_ptr<Marker>> markers;
+
+    /// Sorts clips and markers and indexes markers by time; call once after building or loading.
+    void Finalize();
+
+    /// The first track with exactly this name, or nullptr.
+    const SequenceTrack* FindTrack(std::string_view trackName) const;
+    SequenceTrack* FindTrack(std::string_view trackName);
+
+    struct MarkerRef {
+        double time;
+        int track;  // index into tracks, or -1 for markers on the sequence itself
+        const Marker* marker;
+    };
+    /// Every marker in time order (ties keep track order, sequence markers first).
+    const std::vector<MarkerRef>& MarkersByTime() const { return markersByTime_; }
+
+private:
+    std::vector<MarkerRef> markersByTime_;
+};
+
+}  // namespace vek::engine

@@ -1,0 +1,289 @@
+#include "engine/sequencer/sequence_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vek::engine {
+
+SequencePlayer::~SequencePlayer() = default;
+
+void SequencePlayer::OnEnable() { GetWorld().System<SequencerSystem>().Add(*this); }
+
+void SequencePlayer::OnDisable() {
+    Stop();
+    GetWorld().System<SequencerSystem>().Remove(*this);
+}
+
+void SequencePlayer::SetSequence(const SequenceAsset* sequence) {
+    EndRun();
+    sequence_ = sequence;
+    time_ = 0.0;
+    playing_ = paused_ = false;
+}
+
+void SequencePlayer::SetTime(double seconds) {
+    time_ = std::clamp(seconds, 0.0, Duration());
+    fresh_ = true;
+}
+
+void SequencePlayer::Play() {
+    if (!sequence_) return;
+    if (!run_) {
+        BuildRun();
+        if (!run_) return;  // a hook replaced or stopped the sequence at once
+        playing_ = true;
+        paused_ = false;
+        fresh_ = true;
+        return;
+    }
+    if (paused_) Resume();
+}
+
+void SequencePlayer::Pause() {
+    if (!run_ || !playing_) return;
+    playing_ = false;
+    paused_ = true;
+    const uint64_t gen = generation_;
+    Run& run = *run_;
+    for (auto& c : run.clips) {
+        if (!c.active) continue;
+        c.active = false;
+        c.behaviour->OnClipStopped(Context(run, c));
+        if (gen != generation_) return;
+    }
+}
+
+void SequencePlayer::Resume() {
+    if (!run_ || !paused_) return;
+    playing_ = true;
+    paused_ = false;
+    const uint64_t gen = generation_;
+    Run& run = *run_;
+    for (auto& c : run.clips) {
+        if (!IsActiveAt(run.sequence->tracks[c.track].clips[c.clip], time_)) continue;
+        c.active = true;
+        c.behaviour->OnClipStarted(Context(run, c));
+        if (gen != generation_) return;
+    }
+}
+
+void SequencePlayer::Stop() {
+    EndRun();
+    playing_ = paused_ = false;
+    time_ = 0.0;
+}
+
+void SequencePlayer::BuildRun() {
+    ++generation_;
+    auto run = std::make_unique<Run>();
+    run->sequence = sequence_;
+    const auto& tracks = sequence_->tracks;
+    run->bindings.resize(tracks.size());
+    Object& self = GetObject();
+    for (size_t t = 0; t < tracks.size(); ++t) {
+        const SequenceTrack& track = tracks[t];
+        Object* bound = nullptr;
+        if (track.binding.empty() || track.binding == ".") {
+            bound = &self;
+        } else if (track.binding.front() == '/') {
+            bound = GetWorld().Find(track.binding);
+        } else if (Transform* found = self.GetTransform().Find(track.binding)) {
+            bound = &found->GetObject();
+        }
+        if (!bound)
+            GetWorld().GetLog().Warn("sequence '{}' on '{}': track '{}' binds to '{}', which does not exist",
+                                     sequence_->name, self.Name(), track.name, track.binding);
+        run->bindings[t] = bound;
+        if (track.muted) continue;
+        for (size_t c = 0; c < track.clips.size(); ++c) {
+            const SequenceClip& clip = track.clips[c];
+            if (!clip.settings) continue;
+            run->clips.push_back({static_cast<int>(t), static_cast<int>(c), clip.settings->CreateBehaviour(), false});
+        }
+    }
+    Run& built = *run;
+    run_ = std::move(run);
+    const uint64_t gen = generation_;
+    ++evaluating_;  // keep behaviours alive if a hook ends this run
+    for (auto& c : built.clips) {
+        c.behaviour->OnSequenceStarted(Context(built, c));
+        if (gen != generation_) break;
+    }
+    if (gen == generation_)
+        for (auto& c : built.clips) {
+            c.behaviour->OnClipStopped(Context(built, c));
+            if (gen != generation_) break;
+        }
+    --evaluating_;
+    FreeRetired();
+}
+
+void SequencePlayer::EndRun() {
+    if (!run_) return;
+    ++generation_;
+    Run& run = *run_;
+    retired_.push_back(std::move(run_));  // freed once no hook of it is running
+    ++evaluating_;
+    for (auto& c : run.clips) {
+        if (!c.active) continue;
+        c.active = false;
+        c.behaviour->OnClipStopped(Context(run, c));
+    }
+    for (auto& c : run.clips) c.behaviour->OnSequenceStopped(Context(run, c));
+    --evaluating_;
+    FreeRetired();
+}
+
+void SequencePlayer::FreeRetired() {
+    if (evaluating_ == 0) retired_.clear();
+}
+
+ClipContext SequencePlayer::Context(const Run& run, const ClipRun& c) const {
+    const SequenceTrack& track = run.sequence->tracks[c.track];
+    return ClipContext{const_cast<SequencePlayer&>(*this), *run.sequence, track, track.clips[c.clip],
+                       run.bindings[c.track].Get()};
+}
+
+bool SequencePlayer::IsActiveAt(const SequenceClip& clip, double t) const {
+    if (t < clip.start) return false;
+    if (t < clip.End()) return true;
+    return t == clip.End() && clip.End() >= Duration();
+}
+
+Object* SequencePlayer::BoundObject(int trackIndex) const {
+    if (!run_ || trackIndex < 0 || trackIndex >= static_cast<int>(run_->bindings.size())) return nullptr;
+    return run_->bindings[trackIndex].Get();
+}
+
+void SequencePlayer::Evaluate() {
+    if (!run_) return;
+    ++evaluating_;
+    EvaluateRange(time_, time_, true, !fresh_, 0.0);
+    fresh_ = false;
+    --evaluating_;
+    FreeRetired();
+}
+
+void SequencePlayer::Tick() {
+    if (!playing_ || !run_ || updateMode == UpdateMode::Manual) return;
+    ++evaluating_;
+    const Time& t = GetWorld().GetTime();
+    const double duration = Duration();
+    if (fresh_) {
+        fresh_ = false;
+        EvaluateRange(time_, time_, true, false, 0.0);
+    } else {
+        double delta = updateMode == UpdateMode::Unscaled ? t.UnscaledDeltaTime() : t.DeltaTime();
+        double from = time_;
+        double to = from + delta;
+        if (to < duration || (wrapMode == WrapMode::Hold && from >= duration)) {
+            time_ = std::min(to, duration);
+            EvaluateRange(from, time_, false, false, time_ - from);
+        } else {
+            time_ = duration;
+            uint64_t gen = generation_;
+            if (EvaluateRange(from, duration, false, false, duration - from) && gen == generation_) {
+                if (wrapMode == WrapMode::None) {
+                    Stop();
+                } else if (wrapMode == WrapMode::Loop && duration > 0.0) {
+                    time_ = std::fmod(to - duration, duration);
+                    EvaluateRange(0.0, time_, true, false, time_);
+                }
+            }
+        }
+    }
+    --evaluating_;
+    FreeRetired();
+}
+
+bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, bool jump, double delta) {
+    const uint64_t gen = generation_;
+    Run* run = run_.get();
+    const SequenceAsset& seq = *run->sequence;
+    evaluationDelta_ = delta;
+    auto& clips = run->clips;
+    for (auto& c : clips) {
+        if (!c.active || IsActiveAt(seq.tracks[c.track].clips[c.clip], to)) continue;
+        c.active = false;
+        c.behaviour->OnClipStopped(Context(*run, c));
+        if (gen != generation_) return false;
+    }
+    for (auto& c : clips) {
+        if (c.active) continue;
+        const SequenceClip& clip = seq.tracks[c.track].clips[c.clip];
+        if (IsActiveAt(clip, to)) {
+            c.active = true;
+            c.behaviour->OnClipStarted(Context(*run, c));
+        } else if (!jump && (includeFrom ? clip.start >= from : clip.start > from) && clip.End() <= to) {
+            c.behaviour->OnClipStarted(Context(*run, c));
+            if (gen != generation_) return false;
+            c.behaviour->OnClipStopped(Context(*run, c));
+        }
+        if (gen != generation_) return false;
+    }
+    for (auto& c : clips) {
+        if (!c.active) continue;
+        c.behaviour->BeforeEvaluate(Context(*run, c));
+        if (gen != generation_) return false;
+    }
+    for (auto& c : clips) {
+        if (!c.active) continue;
+        c.behaviour->Evaluate(Context(*run, c));
+        if (gen != generation_) return false;
+    }
+    if (jump) return true;
+    const auto& markers = seq.MarkersByTime();
+    auto it = includeFrom ? std::lower_bound(markers.begin(), markers.end(), from,
+                                             [](const SequenceAsset::MarkerRef& m, double t) { return m.time < t; })
+                          : std::upper_bound(markers.begin(), markers.end(), from,
+                                             [](double t, const SequenceAsset::MarkerRef& m) { return t < m.time; });
+    for (; it != markers.end() && it->time <= to; ++it) {
+        if (it->track >= 0 && seq.tracks[it->track].muted) continue;
+        if (!Deliver(*it) || gen != generation_) return false;
+    }
+    return true;
+}
+
+bool SequencePlayer::Deliver(const SequenceAsset::MarkerRef& ref) {
+    const uint64_t gen = generation_;
+    Object* target = ref.track < 0 ? &GetObject() : run_->bindings[ref.track].Get();
+    if (!target) return true;
+    const auto& components = target->Components();
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        auto* receiver = dynamic_cast<NotificationReceiver*>(components[i].get());
+        if (!receiver || !components[i]->IsActiveAndEnabled()) continue;
+        receiver->OnNotify(*this, *ref.marker);
+        if (gen != generation_) return false;
+    }
+    return true;
+}
+
+SequencerSystem::SequencerSystem(World& world) : world_(world) {
+    hook_ = world_.AddFrameHook(FramePhase::Sequencer, [this] { TickAll(); });
+}
+
+SequencerSystem::~SequencerSystem() { world_.RemoveFrameHook(hook_); }
+
+void SequencerSystem::Add(SequencePlayer& player) {
+    if (std::find(players_.begin(), players_.end(), &player) == players_.end()) players_.push_back(&player);
+}
+
+void SequencerSystem::Remove(SequencePlayer& player) {
+    auto it = std::find(players_.begin(), players_.end(), &player);
+    if (it == players_.end()) return;
+    if (ticking_)
+        *it = nullptr;
+    else
+        players_.erase(it);
+}
+
+void SequencerSystem::TickAll() {
+    ticking_ = true;
+    for (size_t i = 0; i < players_.size(); ++i)
+        if (SequencePlayer* p = players_[i]) p->Tick();
+    ticking_ = false;
+    std::erase(players_, nullptr);
+}
+
+}  // namespace vek::engine

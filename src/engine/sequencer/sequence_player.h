@@ -1,0 +1,128 @@
+// Sequence players: play a sequence asset on an object.
+//
+// Contract, hook order (ClipBehaviour, sequence.h):
+// - Play() on a player without a run builds one: every clip of every unmuted track gets a fresh
+//   behaviour from its settings; every behaviour hears OnSequenceStarted, then every behaviour
+//   hears OnClipStopped once, all before the play head reaches any clip.
+// - Each evaluation, from the previous play-head time P to the new time T:
+//   1. clips active at P but not at T hear OnClipStopped (track order, then clip order);
+//   2. clips active at T but not at P hear OnClipStarted; a clip that the play head crossed
+//      entirely within (P, T] hears OnClipStarted then OnClipStopped;
+//   3. every active clip hears BeforeEvaluate, then every active clip hears Evaluate;
+//   4. markers with P < time <= T are delivered in time order to every NotificationReceiver on
+//      the object their track is bound to (the player's object for markers on the sequence).
+//   A clip is active at t when start <= t < end, or t == end == the sequence's duration (a held
+//   last frame). The first evaluation after Play() of a new run, or after SetTime(), evaluates at
+//   that time without advancing and includes markers exactly at it; a jump delivers no markers
+//   between the old and the new time.
+// - Advancing: Scaled players move by the frame's scaled delta, Unscaled ones by the real delta
+//   (they keep playing at time scale 0), Manual ones only on Evaluate(). At the end: Hold stays
+//   on the last frame and keeps playing; Loop delivers to the end, wraps and goes on from 0 (clips
+//   at the end stop, clips at the start start); None evaluates the end, then stops.
+// - Pause() reports OnClipStopped for active clips; Resume() reports OnClipStarted for the clips
+//   active at the current time. Stop() reports OnClipStopped for active clips, then
+//   OnSequenceStopped to every behaviour, discards the run and resets the time to 0.
+// - SetSequence() always ends the current run as Stop() does, even for the same asset, so the
+//   next Play() starts a fresh run with fresh behaviours.
+// - Replacing or stopping the sequence from inside its own evaluation (a hook or a marker) ends
+//   that evaluation at once: nothing more of the old run is called, and behaviours stay alive
+//   until the evaluation has unwound.
+// - Players evaluate in the Sequencer phase of the frame, in the order they were enabled.
+//   Evaluating never allocates; building a run does.
+#pragma once
+
+#include "engine/core/core.h"
+#include "engine/sequencer/sequence.h"
+
+namespace vek::engine {
+
+enum class WrapMode : uint8_t { Hold, Loop, None };
+enum class UpdateMode : uint8_t { Scaled, Unscaled, Manual };
+
+class SequencePlayer : public Component {
+public:
+    ~SequencePlayer() override;
+
+    /// The asset is not owned; loaded assets outlive every world that plays them.
+    void SetSequence(const SequenceAsset* sequence);
+    const SequenceAsset* Sequence() const { return sequence_; }
+
+    double GetTime() const { return time_; }
+    /// Moves the play head (clamped to 0 .. duration); the next evaluation is a jump.
+    void SetTime(double seconds);
+    double Duration() const { return sequence_ ? sequence_->duration : 0.0; }
+
+    WrapMode wrapMode = WrapMode::Hold;
+    UpdateMode updateMode = UpdateMode::Scaled;
+
+    void Play();
+    void Pause();
+    void Resume();
+    void Stop();
+    bool IsPlaying() const { return playing_; }
+    /// Evaluates at the current time without advancing (the only way Manual players move).
+    void Evaluate();
+
+    /// The object a track of the current run is bound to (nullptr if unresolved or no run).
+    Object* BoundObject(int trackIndex) const;
+    /// Seconds the play head moved in the evaluation under way.
+    double EvaluationDelta() const { return evaluationDelta_; }
+
+    /// Advances by the frame's delta and evaluates; called by the sequencer each frame.
+    void Tick();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct ClipRun {
+        int track;
+        int clip;
+        std::unique_ptr<ClipBehaviour> behaviour;
+        bool active = false;
+    };
+    struct Run {
+        const SequenceAsset* sequence = nullptr;
+        std::vector<ClipRun> clips;
+        std::vector<Weak<Object>> bindings;  // per track
+    };
+
+    void BuildRun();
+    void EndRun();
+    /// Evaluates from `from` to `to`; returns false when the run was replaced meanwhile.
+    bool EvaluateRange(double from, double to, bool includeFrom, bool jump, double delta);
+    bool Deliver(const SequenceAsset::MarkerRef& ref);
+    ClipContext Context(const Run& run, const ClipRun& c) const;
+    bool IsActiveAt(const SequenceClip& clip, double t) const;
+    void FreeRetired();
+
+    const SequenceAsset* sequence_ = nullptr;
+    std::unique_ptr<Run> run_;
+    std::vector<std::unique_ptr<Run>> retired_;
+    double time_ = 0.0;
+    double evaluationDelta_ = 0.0;
+    uint64_t generation_ = 0;
+    int evaluating_ = 0;
+    bool playing_ = false;
+    bool paused_ = false;
+    bool fresh_ = false;  // next evaluation starts at time_ without advancing
+};
+
+/// Runs every enabled sequence player once per frame, in the Sequencer phase.
+class SequencerSystem : public WorldSystem {
+public:
+    explicit SequencerSystem(World& world);
+    ~SequencerSystem() override;
+    void Add(SequencePlayer& player);
+    void Remove(SequencePlayer& player);
+
+private:
+    void TickAll();
+    World& world_;
+    int hook_ = 0;
+    std::vector<SequencePlayer*> players_;
+    bool ticking_ = false;
+};
+
+}  // namespace vek::engine

@@ -1,0 +1,366 @@
+#include "engine/sequencer/sequence_player.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vek::engine {
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// A clip kind whose behaviour records every hook as "<label>.<hook>".
+struct RecordingClip : ClipSettings {
+    std::string label;
+    Trace* trace = nullptr;
+    std::function<void(const ClipContext&)> onStart;  // optional action when the clip starts
+    std::unique_ptr<ClipBehaviour> CreateBehaviour() const override;
+};
+
+struct RecordingBehaviour : ClipBehaviour {
+    std::string label;
+    Trace* trace;
+    std::function<void(const ClipContext&)> onStart;
+    void Add(const char* hook) { trace->push_back(label + "." + hook); }
+    void OnSequenceStarted(const ClipContext&) override { Add("seqStart"); }
+    void OnClipStarted(const ClipContext& c) override {
+        Add("start");
+        if (onStart) onStart(c);
+    }
+    void OnClipStopped(const ClipContext&) override { Add("stop"); }
+    void OnSequenceStopped(const ClipContext&) override { Add("seqStop"); }
+    void BeforeEvaluate(const ClipContext&) override { Add("before"); }
+    void Evaluate(const ClipContext& c) override { Add(c.bound ? "eval" : "eval(unbound)"); }
+};
+
+std::unique_ptr<ClipBehaviour> RecordingClip::CreateBehaviour() const {
+    auto b = std::make_unique<RecordingBehaviour>();
+    b->label = label;
+    b->trace = trace;
+    b->onStart = onStart;
+    return b;
+}
+
+struct NamedMarker : Marker {
+    std::string name;
+    std::function<void()> action;
+};
+
+struct Receiver : Component, NotificationReceiver {
+    Trace* trace = nullptr;
+    void OnNotify(const SequencePlayer&, const Marker& marker) override {
+        auto& m = static_cast<const NamedMarker&>(marker);
+        trace->push_back("marker " + m.name + "@" + GetObject().Name());
+        if (m.action) m.action();
+    }
+};
+
+class SequencerTest : public ::testing::Test {
+protected:
+    Trace trace;
+    std::deque<SequenceAsset> assets;  // outlive the world, as loaded content does
+    World world;
+    Object& actor = world.CreateObject("Actor");
+    SequencePlayer& player = actor.AddComponent<SequencePlayer>();
+
+    SequencerTest() { actor.AddComponent<Receiver>().trace = &trace; }
+
+    SequenceAsset& NewSequence() { return assets.emplace_back(); }
+    SequenceTrack& AddTrack(SequenceAsset& seq, std::string name, std::string binding = "") {
+        seq.tracks.push_back({});
+        SequenceTrack& t = seq.tracks.back();
+        t.name = std::move(name);
+        t.binding = std::move(binding);
+        return t;
+    }
+    RecordingClip& AddClip(SequenceTrack& track, std::string label, double start, double duration) {
+        auto settings = std::make_unique<RecordingClip>();
+        settings->label = std::move(label);
+        settings->trace = &trace;
+        RecordingClip& ref = *settings;
+        track.clips.push_back({start, duration, ref.label, std::move(settings)});
+        return ref;
+    }
+    NamedMarker& AddMarker(std::vector<std::unique_ptr<Marker>>& list, std::string name, double time) {
+        auto m = std::make_unique<NamedMarker>();
+        m->name = std::move(name);
+        m->time = time;
+        NamedMarker& ref = *m;
+        list.push_back(std::move(m));
+        return ref;
+    }
+    void Frames(int n, double dt = 0.1) {
+        for (int i = 0; i < n; ++i) world.Step(dt);
+    }
+    Trace Take() {
+        Trace t = std::move(trace);
+        trace.clear();
+        return t;
+    }
+};
+
+TEST_F(SequencerTest, StartReportsThenClipsEnterAndLeaveInOrder) {
+    SequenceAsset& seq = NewSequence();
+    auto& track = AddTrack(seq, "T");
+    AddClip(track, "a", 0.0, 0.15);
+    AddClip(track, "b", 0.15, 0.1);
+    AddMarker(track.markers, "m0", 0.0);
+    AddMarker(seq.markers, "m1", 0.2);
+    seq.Finalize();
+    EXPECT_DOUBLE_EQ(seq.duration, 0.25);
+
+    player.SetSequence(&seq);
+    player.Play();
+    EXPECT_EQ(Take(), (Trace{"a.seqStart", "b.seqStart", "a.stop", "b.stop"}));
+    EXPECT_TRUE(player.IsPlaying());
+
+    Frames(1);  // first evaluation: at 0, markers at 0 included
+    EXPECT_EQ(Take(), (Trace{"a.start", "a.before", "a.eval", "marker m0@Actor"}));
+    Frames(1);  // 0.1
+    EXPECT_EQ(Take(), (Trace{"a.before", "a.eval"}));
+    Frames(1);  // 0.2: a leaves before b enters
+    EXPECT_EQ(Take(), (Trace{"a.stop", "b.start", "b.before", "b.eval", "marker m1@Actor"}));
+    Frames(1);  // 0.25: hold keeps the last frame's clip
+    EXPECT_EQ(Take(), (Trace{"b.before", "b.eval"}));
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_DOUBLE_EQ(player.GetTime(), 0.25);
+
+    player.Stop();
+    EXPECT_EQ(Take(), (Trace{"b.stop", "a.seqStop", "b.seqStop"}));
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.GetTime(), 0.0);
+}
+
+TEST_F(SequencerTest, PauseAndResumeReportStopAndStartAgain) {
+    SequenceAsset& seq = NewSequence();
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
+    seq.Finalize();
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(2);
+    Take();
+    player.Pause();
+    EXPECT_EQ(Take(), (Trace{"a.stop"}));
+    Frames(3);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_NEAR(player.GetTime(), 0.1, 1e-6);
+    player.Resume();
+    EXPECT_EQ(Take(), (Trace{"a.start"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"a.before", "a.eval"}));
+    EXPECT_NEAR(player.GetTime(), 0.2, 1e-6);
+}
+
+TEST_F(SequencerTest, JumpsSkipMarkersAndMoveClips) {
+    SequenceAsset& seq = NewSequence();
+    auto& track = AddTrack(seq, "T");
+    AddClip(track, "a", 0.0, 0.5);
+    AddClip(track, "b", 0.5, 0.5);
+    AddMarker(track.markers, "skipped", 0.3);
+    AddMarker(track.markers, "atTarget", 0.7);
+    AddMarker(track.markers, "after", 0.85);
+    seq.Finalize();
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(1);
+    Take();
+    player.SetTime(0.7);
+    Frames(1);  // a jump: no markers between; evaluates at 0.7 without advancing, markers at 0.7 included
+    EXPECT_EQ(Take(), (Trace{"a.stop", "b.start", "b.before", "b.eval", "marker atTarget@Actor"}));
+    Frames(2);
+    EXPECT_EQ(Take(), (Trace{"b.before", "b.eval", "b.before", "b.eval", "marker after@Actor"}));
+}
+
+TEST_F(SequencerTest, LoopWrapsClipsAndMarkersEveryPass) {
+    SequenceAsset& seq = NewSequence();
+    auto& track = AddTrack(seq, "T");
+    AddClip(track, "head", 0.0, 0.1);
+    AddClip(track, "tail", 0.2, 0.1);
+    AddMarker(track.markers, "end", 0.3);
+    seq.Finalize();
+    player.wrapMode = WrapMode::Loop;
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(1);  // 0
+    Frames(1);  // 0.1
+    Frames(1);  // 0.2
+    Take();
+    Frames(1);  // 0.3 = end: tail held; then wrap to 0.1 - the remainder (0.0 after fmod)
+    Trace t = Take();
+    EXPECT_EQ(t, (Trace{"tail.before", "tail.eval", "marker end@Actor", "tail.stop", "head.start", "head.before",
+                        "head.eval"}));
+}
+
+TEST_F(SequencerTest, NoneWrapStopsAtTheEnd) {
+    SequenceAsset& seq = NewSequence();
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 0.15);
+    seq.Finalize();
+    player.wrapMode = WrapMode::None;
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(3);
+    EXPECT_FALSE(player.IsPlaying());
+    Trace t = Take();
+    ASSERT_GE(t.size(), 2u);
+    EXPECT_EQ(t[t.size() - 2], "a.stop");
+    EXPECT_EQ(t.back(), "a.seqStop");
+}
+
+TEST_F(SequencerTest, ShortClipCrossedInOneFrameStillStartsAndStops) {
+    SequenceAsset& seq = NewSequence();
+    auto& track = AddTrack(seq, "T");
+    AddClip(track, "blink", 0.02, 0.03);
+    AddClip(track, "long", 0.0, 1.0);
+    seq.Finalize();
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(1);
+    Take();
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"blink.start", "blink.stop", "long.before", "long.eval"}));
+}
+
+TEST_F(SequencerTest, UnscaledPlayersKeepPlayingAtTimeScaleZero) {
+    SequenceAsset& seq = NewSequence();
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
+    seq.Finalize();
+    SequencePlayer& other = world.CreateObject("Other").AddComponent<SequencePlayer>();
+    other.SetSequence(&seq);
+    player.SetSequence(&seq);
+    player.updateMode = UpdateMode::Unscaled;
+    player.Play();
+    other.Play();
+    world.GetTime().SetTimeScale(0.0f);
+    Frames(4);
+    EXPECT_NEAR(player.GetTime(), 0.3, 1e-6);
+    EXPECT_EQ(other.GetTime(), 0.0);
+}
+
+TEST_F(SequencerTest, ManualPlayersMoveOnlyOnEvaluate) {
+    SequenceAsset& seq = NewSequence();
+    AddClip(AddTrack(seq, "T"), "a", 0.5, 0.5);
+    seq.Finalize();
+    player.updateMode = UpdateMode::Manual;
+    player.SetSequence(&seq);
+    player.Play();
+    Take();
+    Frames(3);
+    EXPECT_TRUE(Take().empty());
+    player.SetTime(0.6);
+    player.Evaluate();
+    EXPECT_EQ(Take(), (Trace{"a.start", "a.before", "a.eval"}));
+}
+
+TEST_F(SequencerTest, ReplacingFromAMarkerEndsThatEvaluationAtOnce) {
+    SequenceAsset& first = NewSequence();
+    SequenceAsset& second = NewSequence();
+    auto& track = AddTrack(first, "T");
+    AddClip(track, "old", 0.0, 1.0);
+    AddMarker(track.markers, "switch", 0.1).action = [&] {
+        player.SetSequence(&second);
+        player.Play();
+    };
+    AddMarker(track.markers, "late", 0.1);  // same time, after the switch: never delivered
+    first.Finalize();
+    AddClip(AddTrack(second, "T"), "new", 0.0, 1.0);
+    second.Finalize();
+
+    player.SetSequence(&first);
+    player.Play();
+    Frames(1);
+    Take();
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"old.before", "old.eval", "marker switch@Actor", "old.stop", "old.seqStop",
+                             "new.seqStart", "new.stop"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"new.start", "new.before", "new.eval"}));
+}
+
+TEST_F(SequencerTest, ReplacingFromAClipStartSkipsTheRestOfTheRun) {
+    SequenceAsset& first = NewSequence();
+    SequenceAsset& second = NewSequence();
+    auto& track = AddTrack(first, "T");
+    AddClip(track, "switcher", 0.0, 1.0).onStart = [&](const ClipContext& c) {
+        c.player.SetSequence(&second);
+        c.player.Play();
+    };
+    AddClip(track, "other", 0.0, 1.0);
+    first.Finalize();
+    AddClip(AddTrack(second, "T"), "new", 0.0, 1.0);
+    second.Finalize();
+    player.SetSequence(&first);
+    player.Play();
+    Take();
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"switcher.start", "switcher.stop", "switcher.seqStop", "other.seqStop", "new.seqStart",
+                             "new.stop"}));
+}
+
+TEST_F(SequencerTest, SettingTheSameSequenceStartsAFreshRun) {
+    SequenceAsset& seq = NewSequence();
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
+    seq.Finalize();
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(2);
+    Take();
+    player.SetSequence(&seq);
+    player.SetTime(0);
+    player.Play();
+    EXPECT_EQ(Take(), (Trace{"a.stop", "a.seqStop", "a.seqStart", "a.stop"}));
+}
+
+TEST_F(SequencerTest, BindingsResolveByPathAndMarkersReachTheBoundObject) {
+    Object& hand = world.CreateObject("Hand", &actor.GetTransform());
+    hand.AddComponent<Receiver>().trace = &trace;
+    Object& scenery = world.CreateObject("Scenery");
+    scenery.AddComponent<Receiver>().trace = &trace;
+    SequenceAsset& seq = NewSequence();
+    AddMarker(AddTrack(seq, "ToHand", "Hand").markers, "h", 0.0);
+    AddMarker(AddTrack(seq, "ToScene", "/Scenery").markers, "s", 0.0);
+    AddClip(AddTrack(seq, "Missing", "Nope"), "m", 0.0, 1.0);
+    seq.Finalize();
+    LogCapture log(world.GetLog());
+    player.SetSequence(&seq);
+    player.Play();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Nope'"));
+    EXPECT_EQ(player.BoundObject(0), &hand);
+    Take();
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"m.start", "m.before", "m.eval(unbound)",
+                             "marker h@Hand", "marker s@Scenery"}));
+}
+
+TEST_F(SequencerTest, MutedTracksRunNothing) {
+    SequenceAsset& seq = NewSequence();
+    auto& muted = AddTrack(seq, "AnimTrack");
+    AddClip(muted, "preview", 0.0, 1.0);
+    AddMarker(muted.markers, "hidden", 0.0);
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
+    seq.Finalize();
+    seq.FindTrack("AnimTrack")->muted = true;
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"a.seqStart", "a.stop", "a.start", "a.before", "a.eval"}));
+}
+
+TEST_F(SequencerTest, DisablingThePlayerStopsItsRun) {
+    SequenceAsset& seq = NewSequence();
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
+    seq.Finalize();
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(1);
+    Take();
+    player.SetEnabled(false);
+    EXPECT_EQ(Take(), (Trace{"a.stop", "a.seqStop"}));
+    Frames(2);
+    EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
+}  // namespace vek::engine
