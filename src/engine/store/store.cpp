@@ -4,6 +4,7 @@
 
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace vek::engine {
 
@@ -60,9 +61,10 @@ int BindKey(sqlite3_stmt* s, std::string_view key) {
     return sqlite3_bind_text64(s, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
+/// True when something is at `p`; false when nothing is or `p` cannot even be examined.
 bool Exists(const fs::path& p) {
     std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+    return fs::exists(fs::symlink_status(p, ec));
 }
 
 /// Renames `file` to the first free "<file>.damaged-<n>", so an earlier damaged copy is never replaced.
@@ -97,10 +99,9 @@ public:
 
 std::unique_ptr<KeyValueStore::Connection> KeyValueStore::Connection::Open(const std::string& name, Failure& failure) {
     auto c = std::make_unique<Connection>();
-    sqlite3* raw = nullptr;
-    const int openResult = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    c->db.reset(raw);
-    sqlite3* db = raw;
+    sqlite3* db = nullptr;
+    const int openResult = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    c->db.reset(db);  // closed on every path, also when the open failed
 
     auto sqliteFailure = [&](const char* step) {
         const int code = sqlite3_errcode(db) & 0xff;
@@ -144,10 +145,15 @@ std::unique_ptr<KeyValueStore::Connection> KeyValueStore::Connection::Open(const
         return nullptr;
     }
 
-    c->get = Prepare(db, "SELECT value FROM kv WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
-    c->set = Prepare(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", SQLITE_PREPARE_PERSISTENT);
-    c->del = Prepare(db, "DELETE FROM kv WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
-    if (!c->get || !c->set || !c->del) return sqliteFailure("prepare");
+    const std::pair<Statement*, const char*> statements[] = {
+        {&c->get, "SELECT value FROM kv WHERE key = ?1"},
+        {&c->set, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
+        {&c->del, "DELETE FROM kv WHERE key = ?1"},
+    };
+    for (const auto& [statement, sql] : statements) {
+        *statement = Prepare(db, sql, SQLITE_PREPARE_PERSISTENT);
+        if (!*statement) return sqliteFailure("prepare");
+    }
     return c;
 }
 

@@ -28,7 +28,8 @@ class KeyValueStore {
 public:
     using Observer = std::function<void(std::string_view key, int value)>;
 
-    /// Opens or creates the store at `file`, creating missing parent folders. Never null.
+    /// Opens or creates the store at `file`, creating missing parent folders. Never null; `log`
+    /// must outlive the store.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, Log& log);
 
     ~KeyValueStore();
