@@ -10,20 +10,17 @@ double ClipContext::ClipTime() const { return player.GetTime() - clip.start; }
 double ClipContext::PlayerTime() const { return player.GetTime(); }
 double ClipContext::DeltaTime() const { return player.EvaluationDelta(); }
 
-void SequenceAsset::Finalize() {
+void SequenceAsset::Index() const {
+    if (indexed_) return;
+    indexed_ = true;
     double end = duration;
     markersByTime_.clear();
-    auto byTime = [](const std::unique_ptr<Marker>& a, const std::unique_ptr<Marker>& b) { return a->time < b->time; };
-    std::stable_sort(markers.begin(), markers.end(), byTime);
     for (auto& m : markers) {
         markersByTime_.push_back({m->time, -1, m.get()});
         end = std::max(end, m->time);
     }
     for (size_t t = 0; t < tracks.size(); ++t) {
-        SequenceTrack& track = tracks[t];
-        std::stable_sort(track.clips.begin(), track.clips.end(),
-                         [](const SequenceClip& a, const SequenceClip& b) { return a.start < b.start; });
-        std::stable_sort(track.markers.begin(), track.markers.end(), byTime);
+        const SequenceTrack& track = *tracks[t];
         for (auto& c : track.clips) end = std::max(end, c.End());
         for (auto& m : track.markers) {
             markersByTime_.push_back({m->time, static_cast<int>(t), m.get()});
@@ -32,12 +29,22 @@ void SequenceAsset::Finalize() {
     }
     std::stable_sort(markersByTime_.begin(), markersByTime_.end(),
                      [](const MarkerRef& a, const MarkerRef& b) { return a.time < b.time; });
-    duration = end;
+    length_ = end;
+}
+
+double SequenceAsset::Duration() const {
+    Index();
+    return length_;
+}
+
+const std::vector<SequenceAsset::MarkerRef>& SequenceAsset::MarkersByTime() const {
+    Index();
+    return markersByTime_;
 }
 
 const SequenceTrack* SequenceAsset::FindTrack(std::string_view trackName) const {
     for (auto& t : tracks)
-        if (t.name == trackName) return &t;
+        if (t->name == trackName) return t.get();
     return nullptr;
 }
 

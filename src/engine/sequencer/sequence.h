@@ -80,9 +80,11 @@ struct SequenceClip {
     double End() const { return start + duration; }
 };
 
+/// A track. Track kinds derive from it (a kind fixes which clip settings its clips hold); game
+/// code finds tracks by name.
 struct SequenceTrack {
-    std::string name;     // e.g. "AttackTrack": game code finds tracks by this name
-    std::string kind;     // the registered track kind
+    virtual ~SequenceTrack() = default;
+    std::string name;     // e.g. "AttackTrack"
     /// Path of the bound object: empty or "." is the player's object, "a/b" a descendant of it,
     /// "/Root/a" a path from a scene root.
     std::string binding;
@@ -91,16 +93,23 @@ struct SequenceTrack {
     std::vector<std::unique_ptr<Marker>> markers;
 };
 
+/// A track that holds only markers.
+struct MarkerTrack : SequenceTrack {};
+
+/// Clips keep their authored order within a track (hooks of one track run in that order).
+/// The asset indexes itself on first use (duration, markers by time); build it completely before
+/// playing it: only the mute flags may change afterwards.
 class SequenceAsset {
 public:
     std::string name;
-    double duration = 0.0;  // seconds; at least the end of the last clip or marker
-    std::vector<SequenceTrack> tracks;
+    /// Authored length in seconds; the sequence lasts at least to its last clip end or marker.
+    double duration = 0.0;
+    std::vector<std::unique_ptr<SequenceTrack>> tracks;
     /// Markers on the sequence itself, delivered to the player's object.
     std::vector<std::unique_ptr<Marker>> markers;
 
-    /// Sorts clips and markers and indexes markers by time; call once after building or loading.
-    void Finalize();
+    /// Length in seconds of sequence time.
+    double Duration() const;
 
     /// The first track with exactly this name, or nullptr.
     const SequenceTrack* FindTrack(std::string_view trackName) const;
@@ -111,11 +120,14 @@ public:
         int track;  // index into tracks, or -1 for markers on the sequence itself
         const Marker* marker;
     };
-    /// Every marker in time order (ties keep track order, sequence markers first).
-    const std::vector<MarkerRef>& MarkersByTime() const { return markersByTime_; }
+    /// Every marker in time order (ties: sequence markers first, then track order).
+    const std::vector<MarkerRef>& MarkersByTime() const;
 
 private:
-    std::vector<MarkerRef> markersByTime_;
+    void Index() const;
+    mutable bool indexed_ = false;
+    mutable double length_ = 0.0;
+    mutable std::vector<MarkerRef> markersByTime_;
 };
 
 }  // namespace vek::engine

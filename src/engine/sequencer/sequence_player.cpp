@@ -60,7 +60,7 @@ void SequencePlayer::Resume() {
     const uint64_t gen = generation_;
     Run& run = *run_;
     for (auto& c : run.clips) {
-        if (!IsActiveAt(run.sequence->tracks[c.track].clips[c.clip], time_)) continue;
+        if (!IsActiveAt(run.sequence->tracks[c.track]->clips[c.clip], time_)) continue;
         c.active = true;
         c.behaviour->OnClipStarted(Context(run, c));
         if (gen != generation_) return;
@@ -81,7 +81,7 @@ void SequencePlayer::BuildRun() {
     run->bindings.resize(tracks.size());
     Object& self = GetObject();
     for (size_t t = 0; t < tracks.size(); ++t) {
-        const SequenceTrack& track = tracks[t];
+        const SequenceTrack& track = *tracks[t];
         Object* bound = nullptr;
         if (track.binding.empty() || track.binding == ".") {
             bound = &self;
@@ -139,7 +139,7 @@ void SequencePlayer::FreeRetired() {
 }
 
 ClipContext SequencePlayer::Context(const Run& run, const ClipRun& c) const {
-    const SequenceTrack& track = run.sequence->tracks[c.track];
+    const SequenceTrack& track = *run.sequence->tracks[c.track];
     return ClipContext{const_cast<SequencePlayer&>(*this), *run.sequence, track, track.clips[c.clip],
                        run.bindings[c.track].Get()};
 }
@@ -203,14 +203,14 @@ bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, boo
     evaluationDelta_ = delta;
     auto& clips = run->clips;
     for (auto& c : clips) {
-        if (!c.active || IsActiveAt(seq.tracks[c.track].clips[c.clip], to)) continue;
+        if (!c.active || IsActiveAt(seq.tracks[c.track]->clips[c.clip], to)) continue;
         c.active = false;
         c.behaviour->OnClipStopped(Context(*run, c));
         if (gen != generation_) return false;
     }
     for (auto& c : clips) {
         if (c.active) continue;
-        const SequenceClip& clip = seq.tracks[c.track].clips[c.clip];
+        const SequenceClip& clip = seq.tracks[c.track]->clips[c.clip];
         if (IsActiveAt(clip, to)) {
             c.active = true;
             c.behaviour->OnClipStarted(Context(*run, c));
@@ -238,7 +238,7 @@ bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, boo
                           : std::upper_bound(markers.begin(), markers.end(), from,
                                              [](double t, const SequenceAsset::MarkerRef& m) { return t < m.time; });
     for (; it != markers.end() && it->time <= to; ++it) {
-        if (it->track >= 0 && seq.tracks[it->track].muted) continue;
+        if (it->track >= 0 && seq.tracks[it->track]->muted) continue;
         if (!Deliver(*it) || gen != generation_) return false;
     }
     return true;

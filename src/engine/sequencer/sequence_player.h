@@ -50,7 +50,7 @@ public:
     double GetTime() const { return time_; }
     /// Moves the play head (clamped to 0 .. duration); the next evaluation is a jump.
     void SetTime(double seconds);
-    double Duration() const { return sequence_ ? sequence_->duration : 0.0; }
+    double Duration() const { return sequence_ ? sequence_->Duration() : 0.0; }
 
     WrapMode wrapMode = WrapMode::Hold;
     UpdateMode updateMode = UpdateMode::Scaled;

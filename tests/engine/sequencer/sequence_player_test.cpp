@@ -70,8 +70,8 @@ protected:
 
     SequenceAsset& NewSequence() { return assets.emplace_back(); }
     SequenceTrack& AddTrack(SequenceAsset& seq, std::string name, std::string binding = "") {
-        seq.tracks.push_back({});
-        SequenceTrack& t = seq.tracks.back();
+        seq.tracks.push_back(std::make_unique<SequenceTrack>());
+        SequenceTrack& t = *seq.tracks.back();
         t.name = std::move(name);
         t.binding = std::move(binding);
         return t;
@@ -109,8 +109,7 @@ TEST_F(SequencerTest, StartReportsThenClipsEnterAndLeaveInOrder) {
     AddClip(track, "b", 0.15, 0.1);
     AddMarker(track.markers, "m0", 0.0);
     AddMarker(seq.markers, "m1", 0.2);
-    seq.Finalize();
-    EXPECT_DOUBLE_EQ(seq.duration, 0.25);
+    EXPECT_DOUBLE_EQ(seq.Duration(), 0.25);
 
     player.SetSequence(&seq);
     player.Play();
@@ -137,7 +136,6 @@ TEST_F(SequencerTest, StartReportsThenClipsEnterAndLeaveInOrder) {
 TEST_F(SequencerTest, PauseAndResumeReportStopAndStartAgain) {
     SequenceAsset& seq = NewSequence();
     AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
-    seq.Finalize();
     player.SetSequence(&seq);
     player.Play();
     Frames(2);
@@ -162,7 +160,6 @@ TEST_F(SequencerTest, JumpsSkipMarkersAndMoveClips) {
     AddMarker(track.markers, "skipped", 0.3);
     AddMarker(track.markers, "atTarget", 0.7);
     AddMarker(track.markers, "after", 0.85);
-    seq.Finalize();
     player.SetSequence(&seq);
     player.Play();
     Frames(1);
@@ -180,7 +177,6 @@ TEST_F(SequencerTest, LoopWrapsClipsAndMarkersEveryPass) {
     AddClip(track, "head", 0.0, 0.1);
     AddClip(track, "tail", 0.2, 0.1);
     AddMarker(track.markers, "end", 0.3);
-    seq.Finalize();
     player.wrapMode = WrapMode::Loop;
     player.SetSequence(&seq);
     player.Play();
@@ -197,7 +193,6 @@ TEST_F(SequencerTest, LoopWrapsClipsAndMarkersEveryPass) {
 TEST_F(SequencerTest, NoneWrapStopsAtTheEnd) {
     SequenceAsset& seq = NewSequence();
     AddClip(AddTrack(seq, "T"), "a", 0.0, 0.15);
-    seq.Finalize();
     player.wrapMode = WrapMode::None;
     player.SetSequence(&seq);
     player.Play();
@@ -214,7 +209,6 @@ TEST_F(SequencerTest, ShortClipCrossedInOneFrameStillStartsAndStops) {
     auto& track = AddTrack(seq, "T");
     AddClip(track, "blink", 0.02, 0.03);
     AddClip(track, "long", 0.0, 1.0);
-    seq.Finalize();
     player.SetSequence(&seq);
     player.Play();
     Frames(1);
@@ -226,7 +220,6 @@ TEST_F(SequencerTest, ShortClipCrossedInOneFrameStillStartsAndStops) {
 TEST_F(SequencerTest, UnscaledPlayersKeepPlayingAtTimeScaleZero) {
     SequenceAsset& seq = NewSequence();
     AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
-    seq.Finalize();
     SequencePlayer& other = world.CreateObject("Other").AddComponent<SequencePlayer>();
     other.SetSequence(&seq);
     player.SetSequence(&seq);
@@ -242,7 +235,6 @@ TEST_F(SequencerTest, UnscaledPlayersKeepPlayingAtTimeScaleZero) {
 TEST_F(SequencerTest, ManualPlayersMoveOnlyOnEvaluate) {
     SequenceAsset& seq = NewSequence();
     AddClip(AddTrack(seq, "T"), "a", 0.5, 0.5);
-    seq.Finalize();
     player.updateMode = UpdateMode::Manual;
     player.SetSequence(&seq);
     player.Play();
@@ -264,9 +256,7 @@ TEST_F(SequencerTest, ReplacingFromAMarkerEndsThatEvaluationAtOnce) {
         player.Play();
     };
     AddMarker(track.markers, "late", 0.1);  // same time, after the switch: never delivered
-    first.Finalize();
     AddClip(AddTrack(second, "T"), "new", 0.0, 1.0);
-    second.Finalize();
 
     player.SetSequence(&first);
     player.Play();
@@ -288,9 +278,7 @@ TEST_F(SequencerTest, ReplacingFromAClipStartSkipsTheRestOfTheRun) {
         c.player.Play();
     };
     AddClip(track, "other", 0.0, 1.0);
-    first.Finalize();
     AddClip(AddTrack(second, "T"), "new", 0.0, 1.0);
-    second.Finalize();
     player.SetSequence(&first);
     player.Play();
     Take();
@@ -302,7 +290,6 @@ TEST_F(SequencerTest, ReplacingFromAClipStartSkipsTheRestOfTheRun) {
 TEST_F(SequencerTest, SettingTheSameSequenceStartsAFreshRun) {
     SequenceAsset& seq = NewSequence();
     AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
-    seq.Finalize();
     player.SetSequence(&seq);
     player.Play();
     Frames(2);
@@ -322,7 +309,6 @@ TEST_F(SequencerTest, BindingsResolveByPathAndMarkersReachTheBoundObject) {
     AddMarker(AddTrack(seq, "ToHand", "Hand").markers, "h", 0.0);
     AddMarker(AddTrack(seq, "ToScene", "/Scenery").markers, "s", 0.0);
     AddClip(AddTrack(seq, "Missing", "Nope"), "m", 0.0, 1.0);
-    seq.Finalize();
     LogCapture log(world.GetLog());
     player.SetSequence(&seq);
     player.Play();
@@ -340,7 +326,6 @@ TEST_F(SequencerTest, MutedTracksRunNothing) {
     AddClip(muted, "preview", 0.0, 1.0);
     AddMarker(muted.markers, "hidden", 0.0);
     AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
-    seq.Finalize();
     seq.FindTrack("AnimTrack")->muted = true;
     player.SetSequence(&seq);
     player.Play();
@@ -351,7 +336,6 @@ TEST_F(SequencerTest, MutedTracksRunNothing) {
 TEST_F(SequencerTest, DisablingThePlayerStopsItsRun) {
     SequenceAsset& seq = NewSequence();
     AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
-    seq.Finalize();
     player.SetSequence(&seq);
     player.Play();
     Frames(1);

@@ -1,0 +1,15 @@
+// Animation module: the data the animation-transition player works with.
+//
+// Contract:
+// - `ClipTransition` (transition.h) and `DirectionalAnimationSet8` (directional_set.h) are plain
+//   authored data, read-only at run time.
+// - `AnimParameters` (anim_parameters.h) is the named-float table of one actor's animation graph;
+//   names are resolved to ids once, values are read and written by id without allocating.
+// - `SmoothedVector2Parameter` (smoothed_parameter.h) eases two parameters of a table toward a
+//   target each time it is updated; its owner updates it once per rendered frame.
+#pragma once
+
+#include "engine/anim/anim_parameters.h"
+#include "engine/anim/directional_set.h"
+#include "engine/anim/smoothed_parameter.h"
+#include "engine/anim/transition.h"

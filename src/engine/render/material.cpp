@@ -1,0 +1,11 @@
+#include "engine/render/material.h"
+
+namespace vek::engine {
+
+const std::string& Material::GetTexture(const std::string& parameter) const {
+    static const std::string kNone;
+    auto it = textures_.find(parameter);
+    return it == textures_.end() ? kNone : it->second;
+}
+
+}  // namespace vek::engine

@@ -1,0 +1,47 @@
+// The on-screen fixed joystick: a round base that does not move and a knob dragged inside it.
+//
+// Contract:
+// - Geometry: `center` and `radius` of the base, in screen pixels (ui.h).
+// - `OnPointerDown` grabs the knob and moves it to the pointer; `OnDrag` moves it while grabbed
+//   (a drag without a grab is ignored); `OnPointerUp`, or disabling the component, releases it
+//   and centres it.
+// - The axes are the knob's offset from the centre divided by the radius, so each lies in -1 .. 1;
+//   a pointer beyond the radius puts the knob on the rim in the pointer's direction.
+// - A non-positive radius reads as a centred stick.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace vek::engine {
+
+class FixedJoystick : public Component {
+public:
+    /// Centre of the base, in screen pixels.
+    Vec2 center{0.0f};
+    /// Radius of the base (and of the knob's travel), in screen pixels.
+    float radius = 100.0f;
+
+    float Horizontal() const { return input_.x; }
+    float Vertical() const { return input_.y; }
+    /// (Horizontal, Vertical); its length is at most 1.
+    const Vec2& Direction() const { return input_; }
+    /// Where the knob is drawn, in screen pixels.
+    Vec2 KnobPosition() const { return center + input_ * radius; }
+    bool Grabbed() const { return grabbed_; }
+
+    void OnPointerDown(const Vec2& screenPosition);
+    void OnDrag(const Vec2& screenPosition);
+    void OnPointerUp();
+
+protected:
+    void OnDisable() override { OnPointerUp(); }
+
+private:
+    void MoveKnob(const Vec2& screenPosition);
+
+    Vec2 input_{0.0f};
+    bool grabbed_ = false;
+};
+
+}  // namespace vek::engine

@@ -1,0 +1,117 @@
+#include "game/actor/input_manager.h"
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "game/actor/state_manager.h"
+
+#include <cmath>
+
+namespace vek::game {
+
+namespace {
+constexpr float kStickThreshold = 0.1f;
+constexpr float kMoveSmoothTime = 0.1f;       // seconds of game time
+constexpr float kParameterSmoothTime = 0.2f;  // seconds of game time
+
+float Quantise(float axis) {
+    if (axis > kStickThreshold) return 1.0f;
+    if (axis < -kStickThreshold) return -1.0f;
+    return 0.0f;
+}
+
+float KeyAxis(const engine::InputState& keys, engine::Key positive, engine::Key negative) {
+    return (keys.Held(positive) ? 1.0f : 0.0f) - (keys.Held(negative) ? 1.0f : 0.0f);
+}
+}  // namespace
+
+void InputManager::Awake() {
+    const engine::Time& time = GetWorld().GetTime();
+    ButtonA.emplace(time);
+    ButtonB.emplace(time);
+    ButtonD.emplace(time);
+    for (engine::Object* root : GetWorld().Roots()) {
+        if (root->Destroying()) continue;
+        if (auto* joystick = root->GetComponentInChildren<engine::FixedJoystick>()) {
+            fj = joystick;
+            break;
+        }
+    }
+}
+
+void InputManager::Start() {
+    if (!sm) return;
+    _SmoothedParameter.emplace(sm->animParameters, _ParameterX, _ParameterY, kParameterSmoothTime);
+}
+
+void InputManager::Update() {
+    if (_SmoothedParameter) _SmoothedParameter->Update(GetWorld().GetTime().DeltaTime());
+}
+
+void InputManager::SetWalk(float x, float y) {
+    TargetX = x;
+    TargetY = y;
+    InputTarget = true;
+}
+
+engine::Vec2 InputManager::SquareToCircle(const engine::Vec2& input) {
+    float x = input.x, y = input.y;
+    return {x * std::sqrt(std::max(0.0f, 1.0f - y * y / 2.0f)), y * std::sqrt(std::max(0.0f, 1.0f - x * x / 2.0f))};
+}
+
+void InputManager::SetFlag(bool& flag, bool value, const char* field) {
+    if (flag == value) return;
+    flag = value;
+    static const std::string kNoActor;
+    GetWorld().Events().Emit("intent", {{"actor", sm ? sm->ID : kNoActor}, {"field", field}, {"value", value}});
+}
+
+void InputManager::FixedUpdate() {
+    const engine::InputState& keys = GetWorld().Input();
+
+    // 1. Buttons: the raw state is sampled, not latched.
+    if (isPnone) {
+        ButtonA->Tick(PhoneAttackA);
+        ButtonB->Tick(PhoneAttackB);
+        ButtonD->Tick(PhoneDash);
+    } else {
+        ButtonA->Tick(keys.Held(engine::Key::J));
+        ButtonB->Tick(keys.Held(engine::Key::K));
+        ButtonD->Tick(keys.Held(engine::Key::O));
+    }
+
+    // 2. Intent flags.
+    SetFlag(dash, ButtonD->IsDelaying, "dash");
+    SetFlag(attackA, ButtonA->IsDelaying, "attackA");
+    SetFlag(attackB, ButtonB->IsDelaying, "attackB");
+
+    // 3. Stick. The scripted stick ends only by the on-screen joystick, never by keys.
+    if (!InputTarget) {
+        if (isPnone) {
+            if (!fj) return;
+            TargetX = Quantise(fj->Horizontal());
+            TargetY = Quantise(fj->Vertical());
+        } else {
+            TargetX = KeyAxis(keys, engine::Key::D, engine::Key::A);
+            TargetY = KeyAxis(keys, engine::Key::W, engine::Key::S);
+        }
+    } else {
+        if (!fj) return;
+        if (std::fabs(fj->Horizontal()) > kStickThreshold || std::fabs(fj->Vertical()) > kStickThreshold)
+            InputTarget = false;
+    }
+
+    // 4. The animation parameters follow the stick only while it is deflected.
+    TargetVec2 = {TargetX, TargetY};
+    if (std::fabs(TargetX) > kStickThreshold || std::fabs(TargetY) > kStickThreshold) {
+        if (!_SmoothedParameter) return;
+        _SmoothedParameter->SetTargetValue({TargetX, TargetY});
+    }
+
+    // 5, 6. Move eases toward the stick on the unit disc.
+    TargetVec2 = SquareToCircle(TargetVec2);
+    const float dt = GetWorld().GetTime().DeltaTime();
+    Move.x = engine::SmoothDamp(Move.x, TargetVec2.x, smoothDampX, kMoveSmoothTime, dt);
+    Move.y = engine::SmoothDamp(Move.y, TargetVec2.y, smoothDampY, kMoveSmoothTime, dt);
+}
+
+}  // namespace vek::game

@@ -1,0 +1,117 @@
+// The player character's input component: turns the on-screen controls (phone mode) or the
+// keyboard (desktop mode) into intents, once per fixed step. It never starts a skill itself.
+//
+// Contract:
+// - Awake: `fj` is the first active on-screen FixedJoystick of the scene; the three buttons are
+//   created (0.2 s press and release windows).
+// - Start: the smoothed stick parameter is bound to the parameters named `_ParameterX` and
+//   `_ParameterY` of the actor's animation graph (an empty name binds nothing for that axis).
+// - FixedUpdate, in order: buttons; `dash`/`attackA`/`attackB` from the press windows; stick
+//   (quantised to -1, 0, 1 unless the scripted stick of SetWalk holds it); the smoothed parameter's
+//   target (only while the stick is deflected, so it keeps the last direction); `Move` eased toward
+//   the stick mapped onto the unit disc (SmoothDamp, 0.1 s).
+// - Update eases the smoothed parameter one frame (until the animation player ticks it).
+// - An event "intent" {actor, field, value} is emitted each time `attackA`, `attackB` or `dash`
+//   changes.
+// - A missing reference (`sm`, `fj` where the stick is read) ends the step at that point.
+#pragma once
+
+#include "engine/anim/directional_set.h"
+#include "engine/anim/smoothed_parameter.h"
+#include "engine/core/handle.h"
+#include "engine/math/math.h"
+#include "engine/ui/fixed_joystick.h"
+#include "game/actor/my_button.h"
+#include "game/actor/sm_interface.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vek::game {
+
+/// Which button a condition task asks about.
+enum class ButtonEvent : int32_t { attackA = 0, attackB = 1, Roll = 2 };
+
+/// Flag set of player inputs that end a frozen or slowed moment.
+enum class KeyList : int32_t {
+    攻击 = 2,     // attack
+    闪避 = 4,     // dodge
+    移动 = 8,     // move
+    QTE = 16,     // QTE button
+    左闪避 = 32,  // dodge to the left
+    右闪避 = 64,  // dodge to the right
+    All = 126,
+};
+
+class InputManager : public SMInterface {
+public:
+    /// The scene's on-screen joystick.
+    engine::Weak<engine::FixedJoystick> fj;
+    /// Quantised stick x: -1, 0 or 1 (or the value given by SetWalk).
+    float TargetX = 0.0f;
+    /// Quantised stick y: -1, 0 or 1 (or the value given by SetWalk).
+    float TargetY = 0.0f;
+    /// Smoothed move vector: x sideways (right positive), y forward.
+    engine::Vec2 Move{0.0f};
+    /// Phone mode: true samples the on-screen controls, false the keyboard.
+    bool isPnone = false;
+    engine::DirectionalAnimationSet8 run8;
+    engine::DirectionalAnimationSet8 run8_2;  // phase 5
+    engine::DirectionalAnimationSet8 dash8;
+    engine::DirectionalAnimationSet8 dash8_2;  // phase 5
+    /// Name of the animation parameter that receives the stick x (empty: none).
+    std::string _ParameterX;
+    /// Name of the animation parameter that receives the stick y (empty: none).
+    std::string _ParameterY;
+    /// Velocity states of the Move smoothing.
+    float smoothDampY = 0.0f;
+    float smoothDampX = 0.0f;
+    /// Press windows of the dodge, attack and QTE buttons.
+    bool dash = false;
+    /// Raw states of the on-screen dodge, attack and QTE buttons.
+    bool PhoneDash = false;
+    bool attackA = false;
+    bool PhoneAttackA = false;
+    bool attackB = false;
+    bool PhoneAttackB = false;
+    /// Scripted stick: while set, TargetX/TargetY keep the values given by SetWalk.
+    bool InputTarget = false;
+    /// Attack, QTE and dodge buttons; created in Awake.
+    std::optional<MyButton> ButtonA;
+    std::optional<MyButton> ButtonB;
+    std::optional<MyButton> ButtonD;
+
+    void DashDown() { PhoneDash = true; }
+    void DashUp() { PhoneDash = false; }
+    void AttackDown() { PhoneAttackA = true; }
+    void AttackUp() { PhoneAttackA = false; }
+    void QTEDown() { PhoneAttackB = true; }
+    void QTEUp() { PhoneAttackB = false; }
+
+    /// Scripted stick: holds (x, y) until the on-screen joystick is pushed beyond 0.1.
+    void SetWalk(float x, float y);
+
+    /// Maps the square -1 .. 1 onto the unit disc: (x·√(1 − y²/2), y·√(1 − x²/2)). Values outside
+    /// the square give a radicand below 0, which is read as 0.
+    static engine::Vec2 SquareToCircle(const engine::Vec2& input);
+
+    /// The stick after the disc mapping, as last computed.
+    const engine::Vec2& GetTargetVec2() const { return TargetVec2; }
+    /// The smoothed stick parameter; empty before Start (or without `sm`).
+    const std::optional<engine::SmoothedVector2Parameter>& GetSmoothedParameter() const { return _SmoothedParameter; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+private:
+    void SetFlag(bool& flag, bool value, const char* field);
+
+    engine::Vec2 TargetVec2{0.0f};
+    std::optional<engine::SmoothedVector2Parameter> _SmoothedParameter;
+};
+
+}  // namespace vek::game

@@ -1,0 +1,68 @@
+#include "game/actor/state_manager.h"
+
+#include "game/actor/actor_services.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vek::game {
+
+void StateManager::Awake() {
+    static const std::string kDissolve = "_Dissolve";
+    for (const auto& material : materials)
+        if (engine::Material* m = material.GetMutable()) m->SetFloat(kDissolve, 0.0f);
+}
+
+void StateManager::Start() { NowHP = MaxHP; }
+
+void StateManager::Update() { ProbeGround(); }
+
+void StateManager::ProbeGround() {}
+
+void StateManager::AddHP(int value) {
+    // Summed in 64 bits so that no value overflows; a negative MaxHP reads as 0.
+    int64_t hp = static_cast<int64_t>(NowHP) + value;
+    NowHP = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(hp, MaxHP)));
+}
+
+void StateManager::AddMP(float value) {
+    ActorInterfaceService* ui = ActorInterfaceService::instance;
+    if (value > 0.0f) {
+        if (NowMP == MaxMP) return;  // a full gauge takes no gain and shows nothing
+        if (!ui) return;
+        ui->动画Play("QTE", "QTE增加提示");
+    }
+    NowMP = std::max(0.0f, std::min(NowMP + value, MaxMP));
+    QTE_Value = {NowMP, NowMP};
+    if (NowMP == MaxMP) {
+        ActorProgressService* progress = ActorProgressService::instance;
+        if (!progress || !ui) return;
+        ui->动画Play("QTE", progress->ProgressIs阶段5() ? "QTE循环提示白" : "QTE循环提示黑");
+        ui->动画Play("操控", "QTE开");
+    }
+    if (!ui) return;
+    ui->SetQTEUISize(QTE_Value);
+}
+
+void StateManager::AISwitch(bool 开关) {
+    // The behaviour tree is switched together with AIOFF once the tree runtime lands.
+    AIOFF = !开关;
+}
+
+void StateManager::AddTag(const std::string& tag) {
+    if (std::find(TagList.begin(), TagList.end(), tag) == TagList.end()) TagList.push_back(tag);
+}
+
+void StateManager::RemoveTag(std::string_view tag) {
+    auto it = std::find(TagList.begin(), TagList.end(), tag);
+    if (it != TagList.end()) TagList.erase(it);
+}
+
+void StateManager::AddSonList(StateManager& Son) { SonList.emplace_back(&Son); }
+
+void StateManager::RemoveSonList(const StateManager& Son) {
+    auto it = std::find_if(SonList.begin(), SonList.end(), [&](const auto& s) { return s.Get() == &Son; });
+    if (it != SonList.end()) SonList.erase(it);
+}
+
+}  // namespace vek::game
