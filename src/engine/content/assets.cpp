@@ -1,0 +1,226 @@
+#include "engine/content/assets.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <optional>
+#include <unordered_set>
+
+namespace vek::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Aliases let a small file expand to a huge tree; checking stops after this many nodes.
+constexpr size_t kMaxNodes = 1'000'000;
+
+struct DuplicateCheck {
+    const std::string& file;
+    std::vector<ContentError>& errors;
+    size_t budget = kMaxNodes;
+
+    void Report(const YAML::Mark& at, std::string field, std::string message) {
+        ContentError e;
+        e.file = file;
+        e.line = at.line + 1;
+        e.column = at.column + 1;
+        e.field = std::move(field);
+        e.message = std::move(message);
+        errors.push_back(std::move(e));
+    }
+
+    // Returns false once the budget is spent (after one error).
+    bool Walk(const YAML::Node& node, const std::string& path) {
+        if (budget == 0) return false;
+        if (--budget == 0) {
+            Report(node.Mark(), path, "document too large (more than a million nodes after alias expansion)");
+            return false;
+        }
+        if (node.IsSequence()) {
+            size_t i = 0;
+            for (const YAML::Node& element : node)
+                if (!Walk(element, fmt::format("{}[{}]", path, i++))) return false;
+        } else if (node.IsMap()) {
+            std::unordered_set<std::string> seen;
+            for (const auto& entry : node) {
+                std::string key = entry.first.IsScalar() ? entry.first.Scalar() : "?";
+                std::string child = path.empty() ? key : path + "." + key;
+                if (entry.first.IsScalar() && !seen.insert(key).second)
+                    Report(entry.first.Mark(), child, fmt::format("duplicate key '{}'", key));
+                if (!Walk(entry.second, child)) return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<ContentError>& errors) {
+    std::optional<YAML::Node> root;
+    try {
+        root.emplace(YAML::Load(in));
+    } catch (const YAML::Exception& e) {
+        ContentError error;
+        error.file = file;
+        if (!e.mark.is_null()) {
+            error.line = e.mark.line + 1;
+            error.column = e.mark.column + 1;
+        }
+        error.message = e.msg;
+        errors.push_back(std::move(error));
+        return YAML::Node(YAML::NodeType::Undefined);
+    }
+    DuplicateCheck check{file, errors};
+    check.Walk(*root, "");
+    return *root;
+}
+
+Assets::Assets(fs::path root, const TypeRegistry& registry) : root_(std::move(root)), registry_(registry) {
+    std::error_code ec;
+    canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+}
+
+bool Assets::Resolve(std::string_view path, std::string& normalized, std::string& error) const {
+    if (path.empty()) {
+        error = "empty content path";
+        return false;
+    }
+    if (path.front() == '/') {
+        error = fmt::format("absolute path '{}' is not allowed: content paths are relative to the content root", path);
+        return false;
+    }
+    if (path.find('\\') != std::string_view::npos) {
+        error = fmt::format("content path '{}' must use '/' as separator", path);
+        return false;
+    }
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        std::string_view part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty()) {
+                error = fmt::format("content path '{}' leaves the content root", path);
+                return false;
+            }
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    if (parts.empty()) {
+        error = fmt::format("content path '{}' names no file", path);
+        return false;
+    }
+    std::string result;
+    for (std::string_view part : parts) {
+        if (!result.empty()) result += '/';
+        result += part;
+    }
+    std::error_code ec;
+    const fs::path full = root_ / result;
+    if (!fs::exists(full, ec)) {
+        error = fmt::format("file '{}' not found", path);
+        return false;
+    }
+    const fs::path canonical = fs::canonical(full, ec);
+    if (ec) {
+        error = fmt::format("file '{}' cannot be resolved: {}", path, ec.message());
+        return false;
+    }
+    const fs::path relative = canonical.lexically_relative(canonicalRoot_);
+    if (relative.empty() || *relative.begin() == "..") {
+        error = fmt::format("content path '{}' resolves outside the content root", path);
+        return false;
+    }
+    if (!fs::is_regular_file(canonical, ec)) {
+        error = fmt::format("content path '{}' is not a file", path);
+        return false;
+    }
+    normalized = std::move(result);
+    return true;
+}
+
+const YAML::Node* Assets::Document(const std::string& normalized, std::vector<ContentError>& errors) {
+    auto it = documents_.find(normalized);
+    if (it == documents_.end()) {
+        std::vector<ContentError> errors;
+        std::ifstream in(root_ / normalized, std::ios::binary);
+        if (!in) errors.push_back({normalized, 0, 0, "", "cannot read the file"});
+        YAML::Node root = in ? ParseYaml(in, normalized, errors) : YAML::Node(YAML::NodeType::Undefined);
+        it = documents_.emplace(normalized, DocumentEntry{root, std::move(errors)}).first;
+    }
+    errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());
+    return it->second.root.IsDefined() ? &it->second.root : nullptr;
+}
+
+const Assets::Entry& Assets::LoadEntry(const std::string& normalized) {
+    std::unique_ptr<Entry>& slot = assets_[normalized];
+    if (slot) return *slot;
+    slot = std::make_unique<Entry>();
+    Entry& entry = *slot;  // stays put while nested loads add entries
+    entry.loading = true;
+    const YAML::Node* document = Document(normalized, entry.errors);
+    if (document) {
+        LoadContext context(registry_, normalized, this);
+        const YAML::Node typeNode = content_detail::Member(*document, "type");
+        const TypeInfo* info = nullptr;
+        if (!typeNode.IsDefined()) {
+            context.Error(*document, "an asset file is a mapping whose `type:` names its asset type");
+        } else {
+            LoadContext::PathScope scope(context, "type");
+            info = typeNode.IsScalar() ? registry_.Find(typeNode.Scalar()) : nullptr;
+            if (!info || info->category != TypeCategory::Asset) {
+                context.Error(typeNode, fmt::format("unknown asset type '{}'", typeNode.IsScalar() ? typeNode.Scalar() : "?"));
+                info = nullptr;
+            }
+        }
+        if (info) {
+            std::shared_ptr<void> value(info->create(), info->destroy);
+            try {
+                ReadFields(context, *document, *info, value.get(), {"type"});
+            } catch (const YAML::Exception& e) {
+                // Readers check node kinds before use; this only keeps an oversight from crashing.
+                context.Error(e.mark, "unreadable content: " + e.msg);
+            }
+            if (!context.HasErrors() && entry.errors.empty()) {
+                entry.value = std::move(value);
+                entry.type = info;
+            }
+        }
+        // The file's own syntax errors come first, then what reading its fields found.
+        std::vector<ContentError> fieldErrors = context.TakeErrors();
+        entry.errors.insert(entry.errors.end(), fieldErrors.begin(), fieldErrors.end());
+        RemoveRepeats(entry.errors);
+    }
+    entry.loading = false;
+    return entry;
+}
+
+std::shared_ptr<void> Assets::LoadChecked(std::string_view path, std::type_index type, std::string& normalized,
+                                          std::vector<ContentError>& errors) {
+    std::string error;
+    if (!Resolve(path, normalized, error)) {
+        errors.push_back({std::string(path), 0, 0, "", error});
+        return nullptr;
+    }
+    const Entry& entry = LoadEntry(normalized);
+    if (!entry.value) {
+        errors.insert(errors.end(), entry.errors.begin(), entry.errors.end());
+        return nullptr;
+    }
+    if (entry.type->type != type) {
+        errors.push_back({normalized, 0, 0, "",
+                          fmt::format("is a {} asset, expected {}", entry.type->name,
+                                      content_detail::NameOf(registry_, type))});
+        return nullptr;
+    }
+    return entry.value;
+}
+
+}  // namespace vek::engine

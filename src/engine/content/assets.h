@@ -1,0 +1,87 @@
+// Asset database: the content files under one content root, parsed and loaded once by path.
+//
+// Contract:
+// - Content paths are relative to the root, use '/', and never leave it: absolute paths, paths
+//   whose ".." parts climb above the root and paths that resolve (through symlinks) outside the
+//   root are refused, as are missing files.
+// - A file is parsed once; duplicate keys in any YAML mapping are errors (the YAML library would
+//   silently keep one).
+// - An asset file is a YAML mapping whose `type:` names a registered asset type, followed by its
+//   fields. It is loaded once and shared by every reference; a file with any error (including
+//   errors of assets it references) yields no asset, and the failure is remembered.
+// - An asset that references itself, directly or through others, is an error.
+#pragma once
+
+#include "engine/content/load_context.h"
+#include "engine/content/type_registry.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace vek::engine {
+
+class Assets {
+public:
+    Assets(std::filesystem::path root, const TypeRegistry& registry);
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+    const TypeRegistry& Registry() const { return registry_; }
+
+    /// Checks a content path. On success `normalized` is the path without "." and ".." parts
+    /// (the key of the caches) and true is returned; otherwise `error` says why.
+    bool Resolve(std::string_view path, std::string& normalized, std::string& error) const;
+
+    /// The parsed document of the file at a normalised path. The file's errors (syntax, duplicate
+    /// keys) are appended to `errors`; nullptr when it could not be parsed at all. A document with
+    /// duplicate keys is still returned, so that its other errors can be found too.
+    const YAML::Node* Document(const std::string& normalized, std::vector<ContentError>& errors);
+
+    /// A loaded asset: `value` points at an instance of `type`; null when the file had errors.
+    struct Entry {
+        std::shared_ptr<void> value;
+        const TypeInfo* type = nullptr;
+        std::vector<ContentError> errors;
+        bool loading = false;  // being read now: a reference to it is a cycle
+    };
+    /// Loads (once) the asset file at a normalised path.
+    const Entry& LoadEntry(const std::string& normalized);
+
+    /// Loads the asset at `path`, which must be of type A; errors are appended to `errors`.
+    template <typename A>
+    AssetRef<A> Load(std::string_view path, std::vector<ContentError>& errors) {
+        std::string normalized;
+        std::shared_ptr<void> value = LoadChecked(path, typeid(A), normalized, errors);
+        if (!value) return {};
+        return AssetRef<A>(std::move(normalized), std::static_pointer_cast<A>(std::move(value)));
+    }
+
+private:
+    std::shared_ptr<void> LoadChecked(std::string_view path, std::type_index type, std::string& normalized,
+                                      std::vector<ContentError>& errors);
+
+    struct DocumentEntry {
+        YAML::Node root;
+        std::vector<ContentError> errors;
+    };
+
+    std::filesystem::path root_;
+    std::filesystem::path canonicalRoot_;
+    const TypeRegistry& registry_;
+    std::unordered_map<std::string, DocumentEntry> documents_;
+    std::unordered_map<std::string, std::unique_ptr<Entry>> assets_;
+};
+
+/// Parses YAML text; syntax errors and duplicate mapping keys are appended to `errors` (against
+/// `file`). Returns the document, or an undefined node when it could not be parsed.
+YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<ContentError>& errors);
+
+}  // namespace vek::engine

@@ -1,0 +1,21 @@
+// Whole-content validation, for `vek --validate` and for refusing to start on bad content.
+//
+// Contract:
+// - Every *.yaml file under the root is checked, in path order: files under scenes/ are built as
+//   scenes and files under templates/ as templates, each into a scratch world torn down before
+//   any hook runs; every other file must be an asset of a registered type.
+// - All errors of all files are returned (an error repeated through several referencing files
+//   is listed once); nothing is printed.
+#pragma once
+
+#include "engine/content/load_context.h"
+#include "engine/content/type_registry.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace vek::engine {
+
+std::vector<ContentError> ValidateContent(const std::filesystem::path& root, const TypeRegistry& registry);
+
+}  // namespace vek::engine

@@ -1,0 +1,151 @@
+#include "content_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vek::engine::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct ErrorCase {
+    const char* name;
+    std::string probeFields;  // lines under one Probe component of object "Player" (scenes/Case.yaml line 5 on)
+    std::string where;        // "file:line:column: field"
+    std::string message;      // part of the message
+};
+
+// Scene text with `fields` placed under a Probe on Player (first field on line 5, column 9), and a
+// second object "Other" without a Probe after it.
+std::string CaseScene(const std::string& fields) {
+    return "objects:\n  - name: Player\n    components:\n      - type: Probe\n" + fields +
+           "  - name: Other\n";
+}
+
+class ContentErrorsTest : public ContentTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ContentErrorsTest, ReportsFileLineColumnAndField) {
+    const ErrorCase& c = GetParam();
+    Write("skills/Bad.yaml", "type: Skill\nID: 0\n");
+    Write("skills/Good.yaml", "type: Skill\nID: 1\n");
+    std::filesystem::create_directories(root_.parent_path() / "outside");
+    std::ofstream(root_.parent_path() / "outside" / "x.yaml") << "type: Skill\nID: 1\n";
+    std::filesystem::create_symlink(root_.parent_path() / "outside" / "x.yaml", root_ / "skills" / "Link.yaml");
+    Write("scenes/Case.yaml", CaseScene(c.probeFields));
+
+    SceneBuild build = LoadScene(world_, assets_, "Case");
+    EXPECT_TRUE(build.roots.empty());
+    EXPECT_EQ(world_.ObjectCount(), 0u);
+    std::vector<std::string> errors = Strings(build.errors);
+    const std::string expected = c.where + ": " + c.message;
+    EXPECT_THAT(errors, testing::Contains(HasSubstr(expected))) << testing::PrintToString(errors);
+    for (const std::string& e : errors) EXPECT_FALSE(e.empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, ContentErrorsTest, testing::Values(
+    ErrorCase{"WrongYamlType", "        hp: hello\n",
+              "scenes/Case.yaml:5:13: Player/Probe.hp", "expected an integer, found 'hello'"},
+    ErrorCase{"QuotedNumber", "        hp: \"5\"\n",
+              "scenes/Case.yaml:5:13: Player/Probe.hp", "expected an integer, found the string \"5\""},
+    ErrorCase{"ListWhereNumber", "        speed: [1]\n",
+              "scenes/Case.yaml:5:16: Player/Probe.speed", "expected a number, found a list"},
+    ErrorCase{"UnknownField", "        hp: 1\n        hpp: 3\n",
+              "scenes/Case.yaml:6:9: Player/Probe.hpp", "unknown field of Probe"},
+    ErrorCase{"UnknownEnumName", "        camp: Neutral\n",
+              "scenes/Case.yaml:5:15: Player/Probe.camp", "unknown Camp 'Neutral' (one of: Friendly, Enemy, Bullet)"},
+    ErrorCase{"UndeclaredEnumNumber", "        camp: 7\n",
+              "scenes/Case.yaml:5:15: Player/Probe.camp", "7 is not a declared Camp value"},
+    ErrorCase{"ListElement", "        list: [1, x, 3]\n",
+              "scenes/Case.yaml:5:19: Player/Probe.list[1]", "expected an integer, found 'x'"},
+    ErrorCase{"StructInList", "        stats:\n          - hp: 1\n          - hp: 2\n            mana: 3\n",
+              "scenes/Case.yaml:8:13: Player/Probe.stats[1].mana", "unknown field of Stats"},
+    ErrorCase{"MapValue", "        table: {a: 1, b: no}\n",
+              "scenes/Case.yaml:5:26: Player/Probe.table[b]", "expected a number, found 'no'"},
+    ErrorCase{"ShortVector", "        offset: [1, 2]\n",
+              "scenes/Case.yaml:5:17: Player/Probe.offset", "expected [x, y, z]"},
+    ErrorCase{"BadCurveKey", "        curve: [[0, 1], [1]]\n",
+              "scenes/Case.yaml:5:25: Player/Probe.curve[1]", "expected a key [time, value]"},
+    ErrorCase{"MissingObjectPath", "        target: /Nobody\n",
+              "scenes/Case.yaml:5:17: Player/Probe.target", "no object at path '/Nobody'"},
+    ErrorCase{"TargetLacksComponent", "        buddy: /Other\n",
+              "scenes/Case.yaml:5:16: Player/Probe.buddy", "object '/Other' has no Probe"},
+    ErrorCase{"RelativePathAboveRoot", "        target: ../..\n",
+              "scenes/Case.yaml:5:17: Player/Probe.target", "no object at path '../..'"},
+    ErrorCase{"AssetOutsideRootByDots", "        skill: ../x.yaml\n",
+              "scenes/Case.yaml:5:16: Player/Probe.skill", "content path '../x.yaml' leaves the content root"},
+    ErrorCase{"AssetOutsideRootDeeper", "        skill: skills/../../outside/x.yaml\n",
+              "scenes/Case.yaml:5:16: Player/Probe.skill", "content path 'skills/../../outside/x.yaml' leaves the content root"},
+    ErrorCase{"AssetAbsolutePath", "        skill: /etc/passwd\n",
+              "scenes/Case.yaml:5:16: Player/Probe.skill", "absolute path '/etc/passwd' is not allowed"},
+    ErrorCase{"AssetSymlinkOut", "        skill: skills/Link.yaml\n",
+              "scenes/Case.yaml:5:16: Player/Probe.skill", "content path 'skills/Link.yaml' resolves outside the content root"},
+    ErrorCase{"MissingAssetFile", "        skill: skills/None.yaml\n",
+              "scenes/Case.yaml:5:16: Player/Probe.skill", "file 'skills/None.yaml' not found"},
+    ErrorCase{"ValidatorInReferencedAsset", "        skill: skills/Bad.yaml\n",
+              "skills/Bad.yaml:2:5: ID", "must be positive"},
+    ErrorCase{"ReferencedAssetFailureAtField", "        skill: skills/Bad.yaml\n",
+              "scenes/Case.yaml:5:16: Player/Probe.skill", "asset 'skills/Bad.yaml' has errors"},
+    ErrorCase{"UnknownComponentType", "      - type: Nope\n",
+              "scenes/Case.yaml:5:15: Player.components[1].type", "unknown component type 'Nope'"},
+    ErrorCase{"ComponentWithoutType", "      - hp: 3\n",
+              "scenes/Case.yaml:5:9: Player.components[1].type", "a component needs `type:`"},
+    ErrorCase{"DuplicateFieldKey", "        hp: 1\n        hp: 2\n",
+              "scenes/Case.yaml:6:9: objects[0].components[0].hp", "duplicate key 'hp'"},
+    ErrorCase{"DuplicateMapKey", "        table:\n          a: 1\n          a: 2\n",
+              "scenes/Case.yaml:7:11: objects[0].components[0].table.a", "duplicate key 'a'"},
+    ErrorCase{"YamlSyntax", "        list: [1, 2\n",
+              "scenes/Case.yaml:6:9", "end of sequence flow not found"},
+    ErrorCase{"LayerOutOfRange", "  - name: Layered\n    layer: 40\n",
+              "scenes/Case.yaml:6:12: Layered.layer", "layer 40 is outside 0..31"},
+    ErrorCase{"UnknownObjectKey", "  - name: Odd\n    colour: red\n",
+              "scenes/Case.yaml:6:5: Odd.colour", "unknown key of an object entry"},
+    ErrorCase{"NamelessObject", "  - tag: Foo\n",
+              "scenes/Case.yaml:5:5: objects[1]", "an object entry needs `name:`"},
+    ErrorCase{"PersistentChild", "  - name: Root\n    children:\n      - name: Kid\n        persistent: true\n",
+              "scenes/Case.yaml:8:21: Root/Kid.persistent", "only root objects can be persistent"},
+    ErrorCase{"MissingTemplate", "  - template: templates/None.yaml\n",
+              "scenes/Case.yaml:5:15: objects[1].template", "file 'templates/None.yaml' not found"},
+    ErrorCase{"KeyBesideTemplate", "  - template: templates/None.yaml\n    tag: Foo\n",
+              "scenes/Case.yaml:6:5: objects[1].tag", "cannot be combined with `template:`"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(ContentTest, ReportsEveryErrorOfAFileInOrder) {
+    Write("scenes/Many.yaml", R"(objects:
+  - name: A
+    components:
+      - type: Probe
+        hp: x
+        flying: maybe
+        target: /Ghost
+  - name: B
+    layer: -1
+    components:
+      - type: Probe
+        camp: 9
+)");
+    SceneBuild build = LoadScene(world_, assets_, "Many");
+    EXPECT_THAT(Strings(build.errors),
+                ElementsAre("scenes/Many.yaml:5:13: A/Probe.hp: expected an integer, found 'x'",
+                            "scenes/Many.yaml:6:17: A/Probe.flying: expected true or false, found 'maybe'",
+                            "scenes/Many.yaml:9:12: B.layer: layer -1 is outside 0..31",
+                            "scenes/Many.yaml:12:15: B/Probe.camp: 9 is not a declared Camp value",
+                            "scenes/Many.yaml:7:17: A/Probe.target: no object at path '/Ghost'"));
+    EXPECT_EQ(world_.ObjectCount(), 0u);
+}
+
+TEST_F(ContentTest, ValidatorReportsAtRecordWhenFieldIsAbsent) {
+    Write("skills/NoId.yaml", "# no ID\ntype: Skill\ntitle: Unnamed\n");
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(assets_.Load<Skill>("skills/NoId.yaml", errors));
+    EXPECT_THAT(Strings(errors), ElementsAre("skills/NoId.yaml:2:1: ID: must be positive"));
+}
+
+TEST(ContentErrorText, FormatsWithAndWithoutPosition) {
+    EXPECT_EQ((ContentError{"a.yaml", 3, 7, "X.y", "bad"}).ToString(), "a.yaml:3:7: X.y: bad");
+    EXPECT_EQ((ContentError{"a.yaml", 0, 0, "", "cannot read the file"}).ToString(), "a.yaml: cannot read the file");
+}
+
+}  // namespace
+}  // namespace vek::engine::test
