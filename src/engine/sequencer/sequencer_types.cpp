@@ -2,15 +2,6 @@
 
 namespace vek::engine {
 
-namespace {
-
-/// Settings of the clips of a marker track: there are none, so no clip passes its validator.
-struct NoClip : ClipSettings {
-    std::unique_ptr<ClipBehaviour> CreateBehaviour() const override { return std::make_unique<ClipBehaviour>(); }
-};
-
-}  // namespace
-
 void RegisterSequencerTypes(TypeRegistry& registry) {
     registry.Enum<WrapMode>("WrapMode", {{"Hold", 0}, {"Loop", 1}, {"None", 2}});
     registry.Enum<UpdateMode>("UpdateMode", {{"Scaled", 0}, {"Unscaled", 1}, {"Manual", 2}});
@@ -26,8 +17,12 @@ void RegisterSequencerTypes(TypeRegistry& registry) {
             if (!(clip.duration > 0.0)) v.Error("duration", "must be above 0");
         });
 
-    RegisterTrackKind<MarkerTrack, NoClip>(registry, "MarkerTrack", "NoClip")
-        .Validate([](const NoClip&, ValidationContext& v) { v.Error("type", "a marker track holds no clips"); });
+    // A marker track has no `clips` field, so clips written on it are refused as unknown.
+    registry.Kind<SequenceTrack, MarkerTrack>("MarkerTrack")
+        .Field("name", &SequenceTrack::name)
+        .Field("binding", &SequenceTrack::binding)
+        .Field("muted", &SequenceTrack::muted)
+        .Field("markers", &SequenceTrack::markers);
 
     registry.Asset<SequenceAsset>("Sequence")
         .Field("name", &SequenceAsset::name)

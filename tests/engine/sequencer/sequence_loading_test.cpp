@@ -1,0 +1,123 @@
+#include "engine/content/content.h"
+#include "engine/sequencer/sequencer_types.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vek::engine {
+namespace {
+
+struct SwingTrack : SequenceTrack {};
+struct SwingClip : ClipSettings {
+    int power = 0;
+    std::unique_ptr<ClipBehaviour> CreateBehaviour() const override { return std::make_unique<ClipBehaviour>(); }
+};
+struct OtherTrack : SequenceTrack {};
+struct OtherClip : ClipSettings {
+    std::unique_ptr<ClipBehaviour> CreateBehaviour() const override { return std::make_unique<ClipBehaviour>(); }
+};
+struct ShoutMarker : Marker {
+    std::string text;
+};
+
+class SequenceLoading : public ::testing::Test {
+protected:
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("vek_seq_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TypeRegistry registry;
+
+    SequenceLoading() {
+        std::filesystem::create_directories(root);
+        RegisterSequencerTypes(registry);
+        RegisterTrackKind<SwingTrack, SwingClip>(registry, "SwingTrack", "SwingClip").Field("power", &SwingClip::power);
+        RegisterTrackKind<OtherTrack, OtherClip>(registry, "OtherTrack", "OtherClip");
+        RegisterMarkerKind<ShoutMarker>(registry, "ShoutMarker").Field("text", &ShoutMarker::text);
+    }
+    ~SequenceLoading() override { std::filesystem::remove_all(root); }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(root / name) << text; }
+    AssetRef<SequenceAsset> Load(const std::string& name, std::vector<ContentError>& errors) {
+        Assets assets(root, registry);
+        return assets.Load<SequenceAsset>(name, errors);
+    }
+};
+
+TEST_F(SequenceLoading, TracksClipsAndMarkersByKindName) {
+    Write("swing.yaml", R"(type: Sequence
+duration: 1.5
+tracks:
+  - type: SwingTrack
+    name: AttackTrack
+    binding: Model/Sword
+    clips:
+      - {start: 0.2, duration: 0.3, settings: {type: SwingClip, power: 7}}
+    markers:
+      - {type: ShoutMarker, time: 0.4, text: hi}
+  - type: MarkerTrack
+    name: Markers
+    markers:
+      - {type: ShoutMarker, time: 0.1}
+markers:
+  - {type: ShoutMarker, time: 0.0, text: first}
+)");
+    std::vector<ContentError> errors;
+    AssetRef<SequenceAsset> seq = Load("swing.yaml", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front().ToString();
+    ASSERT_TRUE(seq);
+    EXPECT_DOUBLE_EQ(seq->Duration(), 1.5);
+    const SequenceTrack* attack = seq->FindTrack("AttackTrack");
+    ASSERT_NE(attack, nullptr);
+    EXPECT_NE(dynamic_cast<const SwingTrack*>(attack), nullptr);
+    EXPECT_EQ(attack->binding, "Model/Sword");
+    ASSERT_EQ(attack->clips.size(), 1u);
+    EXPECT_EQ(static_cast<const SwingClip&>(*attack->clips[0].settings).power, 7);
+    const auto& markers = seq->MarkersByTime();
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(static_cast<const ShoutMarker*>(markers[0].marker)->text, "first");
+    EXPECT_EQ(markers[1].track, 1);
+    EXPECT_EQ(markers[2].time, 0.4);
+}
+
+TEST_F(SequenceLoading, MistakesAreRefusedWithFileAndLine) {
+    struct Case {
+        const char* name;
+        const char* yaml;
+        const char* where;  // "file:line" the first error must start with
+        const char* fragment;
+    } cases[] = {
+        {"unknown track kind", "type: Sequence\ntracks:\n  - type: FlyTrack\n    name: X\n", "bad.yaml:3", "FlyTrack"},
+        {"unknown marker kind", "type: Sequence\nmarkers:\n  - {type: NopeMarker, time: 1}\n", "bad.yaml:3", "NopeMarker"},
+        {"unknown clip field", "type: Sequence\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+                               "      - {start: 0, duration: 1, settings: {type: SwingClip, powr: 1}}\n",
+         "bad.yaml:6", "powr"},
+        {"clip of another kind", "type: Sequence\ntracks:\n  - type: MarkerTrack\n    name: X\n    clips:\n"
+                                 "      - {start: 0, duration: 1, settings: {type: SwingClip}}\n",
+         "bad.yaml:5", "clips"},
+        {"clip of another track kind", "type: Sequence\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+                                       "      - {start: 0, duration: 1, settings: {type: OtherClip}}\n",
+         "bad.yaml:6", "SwingClip"},
+        {"clip without settings", "type: Sequence\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+                                  "      - {start: 0, duration: 1}\n",
+         "bad.yaml:6", "settings"},
+        {"zero duration", "type: Sequence\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+                          "      - {start: 0, duration: 0, settings: {type: SwingClip}}\n",
+         "bad.yaml:6", "duration"},
+        {"track without name", "type: Sequence\ntracks:\n  - type: SwingTrack\n", "bad.yaml:", "name"},
+    };
+    for (const Case& c : cases) {
+        Write("bad.yaml", c.yaml);
+        std::vector<ContentError> errors;
+        AssetRef<SequenceAsset> seq = Load("bad.yaml", errors);
+        EXPECT_FALSE(seq) << c.name;
+        ASSERT_FALSE(errors.empty()) << c.name;
+        std::string text = errors.front().ToString();
+        EXPECT_EQ(text.rfind(c.where, 0), 0u) << c.name << ": " << text;
+        EXPECT_NE(text.find(c.fragment), std::string::npos) << c.name << ": " << text;
+    }
+}
+
+}  // namespace
+}  // namespace vek::engine
