@@ -1,0 +1,139 @@
+#include "app/app.h"
+
+#include "app/content_root.h"
+#include "app/frame_runner.h"
+#include "app/game_session.h"
+#include "app/input_script.h"
+#include "app/script_input.h"
+#include "engine/core/world.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+
+namespace vek::app {
+
+namespace {
+
+// The demo: walk right, attack, dodge, walk left; keys and on-screen buttons both, so it shows the
+// same thing whether the player's input is in desktop or phone mode.
+constexpr int64_t kDemoFrames = 180;
+constexpr const char* kDemoScript = R"(
+ 10 key D down
+ 10 stick 1 0
+ 40 key D up
+ 40 stick 0 0
+ 50 key J down
+ 50 button attack down
+ 80 key J up
+ 80 button attack up
+100 key O down
+100 button dodge down
+106 key O up
+106 button dodge up
+120 key A down
+120 stick -1 0
+150 key A up
+150 stick 0 0
+)";
+
+struct Run {
+    int64_t frames;
+    double dt;
+    InputScript script;
+    std::ostream* events;     // the event log's stream, or nullptr
+    std::ostream* echo;       // also prints every event here, or nullptr
+    std::ostream* logErrors;  // warnings and errors of the log, or nullptr
+};
+
+int RunSession(Run run, const Options& options, const std::filesystem::path& contentRoot, std::ostream& err) {
+    GameSession session({contentRoot, options.dataDir, options.seed});
+    engine::World& world = session.GetWorld();
+    world.Events().SetStream(run.events);
+    if (run.echo) world.Events().AddListener([out = run.echo](const std::string& line) { *out << line << '\n'; });
+    AttachLogEvents(world);
+    if (run.logErrors)
+        world.GetLog().AddSink([out = run.logErrors](engine::LogLevel level, std::string_view message) {
+            if (level >= engine::LogLevel::Warning) *out << '[' << engine::LogLevelName(level) << "] " << message << '\n';
+        });
+    if (!session.Start(err)) return kExitInvalidContent;
+    ScriptInputSource source(std::move(run.script), session);
+    world.SetInputSource(&source);
+    RunFrames(world, run.frames, run.dt);
+    world.SetInputSource(nullptr);
+    return kExitOk;
+}
+
+/// Opens the --events file when one was given; false (after saying why) when it cannot be written.
+bool OpenEventFile(const Options& options, std::ofstream& file, std::ostream& err) {
+    if (!options.events) return true;
+    file.open(*options.events, std::ios::binary | std::ios::trunc);
+    if (file) return true;
+    err << "--events: cannot write to '" << options.events->string() << "'\n";
+    return false;
+}
+
+int Validate(const std::filesystem::path& root, std::ostream& out) {
+    const std::vector<std::string> errors = ValidateGameContent(root);
+    for (const std::string& error : errors) out << error << '\n';
+    if (errors.empty()) {
+        out << "content ok: " << root.string() << '\n';
+        return kExitOk;
+    }
+    out << errors.size() << (errors.size() == 1 ? " error" : " errors") << " in content: " << root.string() << '\n';
+    return kExitInvalidContent;
+}
+
+int Headless(const Options& options, const std::filesystem::path& root, std::ostream& err) {
+    InputScript script;
+    if (options.input) {
+        InputScriptResult parsed = LoadInputScript(*options.input);
+        for (const std::string& error : parsed.errors) err << error << '\n';
+        if (!parsed.Ok()) return kExitUsage;
+        script = std::move(parsed.script);
+    }
+    std::ofstream events;
+    if (!OpenEventFile(options, events, err)) return kExitUsage;
+    Run run{options.frames, options.dt, std::move(script), options.events ? &events : nullptr, nullptr, &err};
+    return RunSession(std::move(run), options, root, err);
+}
+
+int Demo(const Options& options, const Environment& environment, const std::filesystem::path& root,
+         std::ostream& out, std::ostream& err) {
+    out << (environment.hasDisplay ? "vek: the game window is not built yet"
+                                   : "vek: no display found (DISPLAY and WAYLAND_DISPLAY are unset)")
+        << "; running a short headless demo (" << kDemoFrames << " frames). Its events:\n";
+    std::ofstream events;
+    if (!OpenEventFile(options, events, err)) return kExitUsage;
+    InputScriptResult demo = ParseInputScript(kDemoScript, "demo");
+    // Events go to stdout; with --events they go to the file and are echoed to stdout.
+    Run run{kDemoFrames, options.dt, std::move(demo.script), options.events ? &events : &out,
+            options.events ? &out : nullptr, nullptr};
+    return RunSession(std::move(run), options, root, err);
+}
+
+}  // namespace
+
+Environment ReadEnvironment(const char* argv0) {
+    auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return {ExecutableDir(argv0), std::getenv("VEK_CONTENT_DIR"), isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")};
+}
+
+int RunApp(const Options& options, const Environment& environment, std::ostream& out, std::ostream& err) {
+    const ContentRoot root = ResolveContentRoot(options.content, environment.contentDirVar, environment.exeDir);
+    if (root.path.empty()) {
+        err << "vek: " << root.error << '\n';
+        return kExitUsage;
+    }
+    switch (options.mode) {
+        case RunMode::Validate: return Validate(root.path, out);
+        case RunMode::Headless: return Headless(options, root.path, err);
+        case RunMode::Play: return Demo(options, environment, root.path, out, err);
+    }
+    return kExitUsage;
+}
+
+}  // namespace vek::app

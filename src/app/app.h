@@ -1,0 +1,29 @@
+// What `vek` does once its command line is parsed: validate content, run headless, or play.
+//
+// Contract:
+// - Exit codes as in command_line.h: 0 success, 1 invalid content, 2 bad arguments, input script
+//   or output file.
+// - A headless run writes its events to --events (if given) and warnings and errors of the log
+//   to `err`; the same options, script and seed give the same event log, byte for byte.
+// - Play without a window (none yet, or no display) prints a note and runs a short headless demo
+//   whose events go to `out`.
+#pragma once
+
+#include "app/command_line.h"
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace vek::app {
+
+struct Environment {
+    std::filesystem::path exeDir;         // folder of the vek binary
+    const char* contentDirVar = nullptr;  // $VEK_CONTENT_DIR
+    bool hasDisplay = false;              // $DISPLAY or $WAYLAND_DISPLAY set
+};
+
+Environment ReadEnvironment(const char* argv0);
+
+int RunApp(const Options& options, const Environment& environment, std::ostream& out, std::ostream& err);
+
+}  // namespace vek::app

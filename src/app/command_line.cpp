@@ -1,0 +1,109 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#ifndef VEK_VERSION
+#error "VEK_VERSION must be defined by the build"
+#endif
+
+namespace vek::app {
+
+namespace {
+
+constexpr const char* kFooter = R"(Content root, in this order: --content DIR, then $VEK_CONTENT_DIR, then
+<folder of the vek binary>/../content, then <folder of the vek binary>/content.
+Persistent keys, in this order: --data-dir DIR, then $VEK_DATA_DIR, then the user's data folder
+($XDG_DATA_HOME/vek, else ~/.local/share/vek).
+
+Input script (--input), one event per line, '#' starts a comment:
+  FRAME key KEY down|up     FRAME stick X Y     FRAME button attack|dodge|qte down|up
+  FRAME click OPERATION     FRAME quit
+Event log (--events): JSON Lines, {"f":frame,"t":game_time,"ev":KIND,...}.
+
+Exit codes: 0 success, 1 invalid content, 2 bad arguments, input script or output file,
+3 internal error.)";
+
+template <typename Int>
+bool ParseWhole(const std::string& text, Int& value) {
+    if (text.empty() || text.front() == '-' || text.front() == '+') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+const CLI::Validator kFrameCount(
+    [](std::string& text) -> std::string {
+        int64_t value = 0;
+        return ParseWhole(text, value) ? "" : "must be a whole number of frames >= 0, got '" + text + "'";
+    },
+    "");  // the type name says it already
+
+const CLI::Validator kSeed(
+    [](std::string& text) -> std::string {
+        uint32_t value = 0;
+        return ParseWhole(text, value) ? "" : "must be a whole number from 0 to 4294967295, got '" + text + "'";
+    },
+    "");  // the type name says it already
+
+const CLI::Validator kFrameStep(
+    [](std::string& text) -> std::string {
+        double value = 0.0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        bool ok = ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value > 0.0;
+        return ok ? "" : "must be a number of seconds > 0, got '" + text + "'";
+    },
+    "");  // the type name says it already
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Vek: a 3D action game. Plays in a window, or headless at a fixed frame step.", "vek"};
+    app.footer(kFooter);
+    app.set_version_flag("--version", "vek " VEK_VERSION, "Print the version and exit");
+
+    Options options;
+    bool headless = false;
+    bool validate = false;
+    std::string input, events, dataDir, content;
+
+    auto* validateFlag = app.add_flag("--validate", validate, "Check all content, print every error, exit 1 if any");
+    auto* headlessFlag = app.add_flag("--headless", headless, "Run without a window at a fixed frame step");
+    auto* frames = app.add_option("--frames", options.frames, "Frames to run headless (the run ends earlier on quit)")
+                       ->type_name("N")
+                       ->check(kFrameCount);
+    auto* dt = app.add_option("--dt", options.dt, "Seconds per headless frame (default 1/60)")
+                   ->type_name("S")
+                   ->check(kFrameStep);
+    auto* inputOption = app.add_option("--input", input, "Input script to play")->type_name("FILE")->check(CLI::ExistingFile.description(""));
+    auto* eventsOption = app.add_option("--events", events, "Write the event log (JSON Lines) to FILE")->type_name("FILE");
+    auto* seed = app.add_option("--seed", options.seed, "Seed of the random source (default 0)")->type_name("N")->check(kSeed);
+    auto* dataOption = app.add_option("--data-dir", dataDir, "Folder of the persistent keys")->type_name("DIR");
+    auto* contentOption = app.add_option("--content", content, "Content root")->type_name("DIR")->check(CLI::ExistingDirectory.description(""));
+
+    headlessFlag->needs(frames);
+    frames->needs(headlessFlag);
+    dt->needs(headlessFlag);
+    inputOption->needs(headlessFlag);
+    validateFlag->excludes(headlessFlag)->excludes(eventsOption)->excludes(seed)->excludes(dataOption);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return {std::nullopt, code == 0 ? kExitOk : kExitUsage};
+    }
+
+    options.mode = validate ? RunMode::Validate : headless ? RunMode::Headless : RunMode::Play;
+    if (*inputOption) options.input = input;
+    if (*eventsOption) options.events = events;
+    if (*dataOption) options.dataDir = dataDir;
+    if (*contentOption) options.content = content;
+    return {options, kExitOk};
+}
+
+}  // namespace vek::app

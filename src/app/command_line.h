@@ -1,0 +1,42 @@
+// The `vek` command line.
+//
+// Contract: ParseCommandLine either returns the options of a run, or an exit code after it has
+// printed what was asked (--help, --version: code 0, on `out`) or what is wrong (code 2, on
+// `err`, naming the argument). Files and folders named by arguments are checked here: an input
+// script and a content folder must exist.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+namespace vek::app {
+
+enum class RunMode { Play, Headless, Validate };
+
+struct Options {
+    RunMode mode = RunMode::Play;
+    int64_t frames = 0;          // rendered frames of a headless run
+    double dt = 1.0 / 60.0;      // seconds of real time per headless frame
+    uint32_t seed = 0;
+    std::optional<std::filesystem::path> input;    // input script
+    std::optional<std::filesystem::path> events;   // event log (JSON Lines) to write
+    std::optional<std::filesystem::path> dataDir;  // persistent keys
+    std::optional<std::filesystem::path> content;  // content root
+};
+
+/// Exit codes of the command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitInvalidContent = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInternal = 3;  // a fault of the program itself
+
+struct CommandLine {
+    std::optional<Options> options;  // set when the program should run
+    int exitCode = kExitOk;          // otherwise: exit with this code
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace vek::app

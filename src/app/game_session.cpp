@@ -1,0 +1,131 @@
+// The glue between the app and the game: the one place that knows the store, the content, the
+// interface module and the game's actor core.
+#include "app/game_session.h"
+
+#include "engine/anim/anim_types.h"
+#include "engine/content/content.h"
+#include "engine/core/world.h"
+#include "engine/render/render_types.h"
+#include "engine/store/data_dir.h"
+#include "engine/store/store.h"
+#include "engine/ui/fixed_joystick.h"
+#include "engine/ui/ui_types.h"
+#include "game/actor/actor_types.h"
+#include "game/actor/input_manager.h"
+
+#include <ostream>
+
+namespace vek::app {
+
+namespace {
+
+constexpr const char* kGameScene = "Vek";
+
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+    engine::RegisterAnimTypes(registry);
+    engine::RegisterRenderTypes(registry);
+    engine::RegisterUiTypes(registry);
+    game::RegisterActorTypes(registry);
+}
+
+/// The first live component of type T, cached in `cache` until it goes away (a scene load).
+template <typename T>
+T* Cached(engine::World& world, engine::Weak<T>& cache) {
+    if (!cache) cache = world.FindObjectOfType<T>();
+    return cache.Get();
+}
+
+}  // namespace
+
+// Declared so the world goes first: its components may use the store and the assets until their
+// last hook. The store keeps a reference to the world's log but never writes to it on closing.
+struct GameSession::Parts {
+    explicit Parts(const Settings& s) : settings(s), world(engine::WorldSettings{.seed = s.seed}) {
+        RegisterGameTypes(registry);
+    }
+
+    Settings settings;
+    engine::TypeRegistry registry;
+    std::unique_ptr<engine::Assets> assets;
+    std::unique_ptr<engine::KeyValueStore> store;
+    engine::World world;
+    engine::Weak<engine::FixedJoystick> joystick;
+    engine::Weak<game::InputManager> player;
+};
+
+GameSession::GameSession(const Settings& settings) : parts_(std::make_unique<Parts>(settings)) {}
+
+GameSession::~GameSession() = default;
+
+engine::World& GameSession::GetWorld() { return parts_->world; }
+
+bool GameSession::Start(std::ostream& err) {
+    Parts& p = *parts_;
+    const std::vector<engine::ContentError> errors = engine::ValidateContent(p.settings.contentRoot, p.registry);
+    if (!errors.empty()) {
+        for (const engine::ContentError& error : errors) err << error.ToString() << '\n';
+        err << "vek: refusing to start: " << errors.size() << (errors.size() == 1 ? " error" : " errors")
+            << " in content " << p.settings.contentRoot.string() << '\n';
+        return false;
+    }
+
+    const std::filesystem::path dataDir = engine::ResolveDataDir(p.settings.dataDir);
+    p.store = engine::KeyValueStore::Open(dataDir / engine::kStoreFileName, p.world.GetLog());
+    p.store->SetObserver([&world = p.world](std::string_view key, int value) {
+        world.Events().Emit("store", {{"key", key}, {"value", value}});
+    });
+
+    p.assets = std::make_unique<engine::Assets>(p.settings.contentRoot, p.registry);
+    p.world.SetSceneLoader(engine::MakeSceneLoader(*p.assets));
+    if (!p.world.LoadSceneNow(kGameScene)) {
+        err << "vek: cannot load the scene '" << kGameScene << "' from " << p.settings.contentRoot.string() << '\n';
+        return false;
+    }
+    return true;
+}
+
+void GameSession::SetStick(float x, float y) {
+    engine::FixedJoystick* joystick = Cached(parts_->world, parts_->joystick);
+    if (!joystick) {
+        parts_->world.GetLog().Warn("no on-screen joystick in the scene for the stick ({}, {})", x, y);
+        return;
+    }
+    if (x == 0.0f && y == 0.0f) {
+        joystick->OnPointerUp();
+        return;
+    }
+    // A finger at the matching point of the base: the joystick itself turns it into its axes.
+    const engine::Vec2 point = joystick->center + engine::Vec2(x, y) * joystick->radius;
+    if (joystick->Grabbed())
+        joystick->OnDrag(point);
+    else
+        joystick->OnPointerDown(point);
+}
+
+void GameSession::Button(ScriptButton button, bool down) {
+    game::InputManager* input = Cached(parts_->world, parts_->player);
+    if (!input) {
+        parts_->world.GetLog().Warn("no player input in the scene for the button '{}'", ScriptButtonName(button));
+        return;
+    }
+    switch (button) {
+        case ScriptButton::Attack: down ? input->AttackDown() : input->AttackUp(); break;
+        case ScriptButton::Dodge: down ? input->DashDown() : input->DashUp(); break;
+        case ScriptButton::Qte: down ? input->QTEDown() : input->QTEUp(); break;
+    }
+}
+
+void GameSession::Click(std::string_view operation) {
+    // The interface's buttons come with the interface; until then a click reaches nothing.
+    parts_->world.GetLog().Warn("no interface button bound to '{}'", operation);
+}
+
+std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) {
+    engine::TypeRegistry registry;
+    RegisterGameTypes(registry);
+    std::vector<std::string> lines;
+    for (const engine::ContentError& error : engine::ValidateContent(root, registry)) lines.push_back(error.ToString());
+    return lines;
+}
+
+}  // namespace vek::app

@@ -1,0 +1,57 @@
+// The game wired into a world: content types, content, persistent keys and the scene "Vek".
+//
+// Contract:
+// - The session owns its world; the world is torn down before the store and the content it
+//   uses, so components may use them until their last hook.
+// - Start loads and checks all content before anything runs: on any error it prints every error
+//   to `err` and returns false, and nothing of that content is used.
+// - Every committed store write becomes a `store` event (key, value).
+// - As a ScriptTarget it drives the scene's on-screen joystick, the player's on-screen buttons and
+//   (once the interface exists) its buttons; look-ups are cached and redone after a scene load.
+#pragma once
+
+#include "app/script_input.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vek::engine {
+class World;
+}
+
+namespace vek::app {
+
+class GameSession final : public ScriptTarget {
+public:
+    struct Settings {
+        std::filesystem::path contentRoot;
+        std::optional<std::filesystem::path> dataDir;  // else $VEK_DATA_DIR, else the user's data folder
+        uint32_t seed = 0;
+    };
+
+    explicit GameSession(const Settings& settings);
+    ~GameSession() override;
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    engine::World& GetWorld();
+    bool Start(std::ostream& err);
+
+    void SetStick(float x, float y) override;
+    void Button(ScriptButton button, bool down) override;
+    void Click(std::string_view operation) override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+/// Every error in the content under `root`, each "file:line:column: field: message".
+std::vector<std::string> ValidateGameContent(const std::filesystem::path& root);
+
+}  // namespace vek::app

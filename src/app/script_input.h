@@ -1,0 +1,44 @@
+// Drives a world from an input script.
+//
+// Contract: at the input poll of frame F the source applies every not yet applied event of a
+// frame <= F, in script order: keys go into the world's key state (held until their "up"),
+// `quit` asks the world to quit, and stick, button and click events go to the ScriptTarget, which
+// the game wires to the on-screen joystick, the player's buttons and the interface. Polling never
+// allocates.
+#pragma once
+
+#include "app/input_script.h"
+#include "engine/core/input_state.h"
+
+#include <string_view>
+
+namespace vek::app {
+
+/// Where the on-screen parts of a script go.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    /// The on-screen joystick's axes, each in -1..1; they stay until the next stick event.
+    virtual void SetStick(float x, float y) = 0;
+    /// A finger going down on or coming up from an on-screen button.
+    virtual void Button(ScriptButton button, bool down) = 0;
+    /// A click on the interface button bound to `operation`.
+    virtual void Click(std::string_view operation) = 0;
+};
+
+class ScriptInputSource final : public engine::InputSource {
+public:
+    ScriptInputSource(InputScript script, ScriptTarget& target);
+
+    void Poll(engine::World& world, engine::InputState& state) override;
+
+    /// True once every event has been applied.
+    bool Finished() const { return next_ == script_.events.size(); }
+
+private:
+    InputScript script_;
+    ScriptTarget& target_;
+    size_t next_ = 0;
+};
+
+}  // namespace vek::app

@@ -1,0 +1,71 @@
+// Shared pieces of the end-to-end tests: a scratch folder per test and a way to run `vek` in it
+// with a data folder of its own, so no test touches the user's persistent keys.
+#pragma once
+
+#include "e2e/event_lines.h"
+#include "e2e/run_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vek::e2e {
+
+class VekTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::path(testing::TempDir()) / (std::string("vek_e2e_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+
+    std::filesystem::path Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+        return Path(name);
+    }
+
+    static std::string Read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    /// Runs vek with `args`, its data folder inside the scratch folder.
+    ProcessResult Vek(std::vector<std::string> args, ProcessOptions options = {}) const {
+        options.setEnv.emplace_back("VEK_DATA_DIR", (dir_ / "data").string());
+        options.unsetEnv.push_back("VEK_CONTENT_DIR");
+        return RunProcess(VEK_BINARY, args, options);
+    }
+
+    /// A headless run of `frames` frames with `script`; returns its parsed event log.
+    std::vector<EventLine> Headless(int frames, const std::string& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--content", VEK_CONTENT_DIR,
+                                      "--events", Path("events.jsonl").string()};
+        if (!script.empty()) {
+            args.push_back("--input");
+            args.push_back(Write("input.txt", script).string());
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        ProcessResult run = Vek(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string error;
+        std::vector<EventLine> events = ParseEventLog(Read(Path("events.jsonl")), error);
+        EXPECT_EQ(error, "");
+        return events;
+    }
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace vek::e2e

@@ -1,0 +1,171 @@
+#include "e2e/event_lines.h"
+
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+namespace vek::e2e {
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : s_(text) {}
+
+    bool AtEnd() const { return i_ == s_.size(); }
+    void SkipSpace() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+    }
+    bool Eat(char c) {
+        SkipSpace();
+        if (i_ >= s_.size() || s_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+    bool String(std::string& out) {
+        SkipSpace();
+        if (i_ >= s_.size() || s_[i_] != '"') return false;
+        ++i_;
+        out.clear();
+        while (i_ < s_.size()) {
+            char c = s_[i_++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
+            }
+            if (i_ >= s_.size()) return false;
+            switch (char e = s_[i_++]) {
+                case '"': case '\\': case '/': out.push_back(e); break;
+                case 'b': out.push_back('\b'); break;
+                case 'f': out.push_back('\f'); break;
+                case 'n': out.push_back('\n'); break;
+                case 'r': out.push_back('\r'); break;
+                case 't': out.push_back('\t'); break;
+                case 'u': {
+                    unsigned code = 0;
+                    if (i_ + 4 > s_.size()) return false;
+                    auto [end, ec] = std::from_chars(s_.data() + i_, s_.data() + i_ + 4, code, 16);
+                    if (ec != std::errc() || end != s_.data() + i_ + 4) return false;
+                    i_ += 4;
+                    if (code >= 0x80) return false;  // the log writes only control characters this way
+                    out.push_back(static_cast<char>(code));
+                    break;
+                }
+                default: return false;
+            }
+        }
+        return false;
+    }
+    /// A number, true, false or null, kept as written.
+    bool Literal(std::string& out) {
+        SkipSpace();
+        for (const char* word : {"true", "false", "null"}) {
+            std::string_view w(word);
+            if (s_.substr(i_, w.size()) == w) {
+                out = w;
+                i_ += w.size();
+                return true;
+            }
+        }
+        const size_t start = i_;
+        auto digits = [&] {
+            size_t from = i_;
+            while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
+            return i_ > from;
+        };
+        if (i_ < s_.size() && s_[i_] == '-') ++i_;
+        if (i_ < s_.size() && s_[i_] == '0') {
+            ++i_;
+        } else if (!digits()) {
+            return false;
+        }
+        if (i_ < s_.size() && s_[i_] == '.') {
+            ++i_;
+            if (!digits()) return false;
+        }
+        if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+            ++i_;
+            if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+            if (!digits()) return false;
+        }
+        out = s_.substr(start, i_ - start);
+        return true;
+    }
+
+private:
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+bool IsInteger(const std::string& text) {
+    return !text.empty() && text.find_first_of(".eE") == std::string::npos && text != "true" && text != "false" &&
+           text != "null";
+}
+
+}  // namespace
+
+std::optional<EventLine> ParseEventLine(std::string_view line, std::string& error) {
+    auto fail = [&error](std::string why) -> std::optional<EventLine> {
+        error = std::move(why);
+        return std::nullopt;
+    };
+    Reader r(line);
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<bool> quoted;
+    if (!r.Eat('{')) return fail("not a JSON object");
+    if (!r.Eat('}')) {
+        do {
+            std::string key, value;
+            if (!r.String(key)) return fail("bad key");
+            if (!r.Eat(':')) return fail("missing ':' after \"" + key + "\"");
+            bool isString = r.String(value);
+            if (!isString && !r.Literal(value)) return fail("bad value of \"" + key + "\"");
+            entries.emplace_back(key, value);
+            quoted.push_back(isString);
+        } while (r.Eat(','));
+        if (!r.Eat('}')) return fail("missing '}'");
+    }
+    r.SkipSpace();
+    if (!r.AtEnd()) return fail("text after the object");
+    if (entries.size() < 3 || entries[0].first != "f" || entries[1].first != "t" || entries[2].first != "ev")
+        return fail("does not start with f, t, ev");
+    if (quoted[0] || !IsInteger(entries[0].second)) return fail("f is not a whole number");
+    if (quoted[1] || !std::isdigit(static_cast<unsigned char>(entries[1].second.back())))
+        return fail("t is not a number");
+    if (!quoted[2]) return fail("ev is not a string");
+    EventLine event;
+    event.frame = std::stoll(entries[0].second);
+    event.time = std::stod(entries[1].second);
+    event.kind = entries[2].second;
+    for (size_t i = 3; i < entries.size(); ++i)
+        if (!event.fields.emplace(entries[i].first, entries[i].second).second)
+            return fail("duplicate key \"" + entries[i].first + "\"");
+    return event;
+}
+
+std::vector<EventLine> ParseEventLog(std::string_view text, std::string& error) {
+    std::vector<EventLine> events;
+    size_t pos = 0;
+    int lineNumber = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) {
+            error = "line " + std::to_string(lineNumber + 1) + ": no final newline";
+            return events;
+        }
+        ++lineNumber;
+        std::string why;
+        auto event = ParseEventLine(text.substr(pos, end - pos), why);
+        if (!event) {
+            error = "line " + std::to_string(lineNumber) + ": " + why;
+            return events;
+        }
+        events.push_back(std::move(*event));
+        pos = end + 1;
+    }
+    return events;
+}
+
+}  // namespace vek::e2e

@@ -1,0 +1,34 @@
+// Reads the event log that `vek --events` writes: JSON Lines of flat objects
+// {"f":frame,"t":game_time,"ev":KIND,...}. Parsing is strict JSON, so a test that reads a log
+// also checks that every line is valid.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vek::e2e {
+
+struct EventLine {
+    int64_t frame = 0;
+    double time = 0.0;
+    std::string kind;
+    /// Every other field: strings unescaped, numbers and literals as written.
+    std::map<std::string, std::string> fields;
+
+    std::string Field(const std::string& key) const {
+        auto it = fields.find(key);
+        return it == fields.end() ? std::string() : it->second;
+    }
+};
+
+/// One line; nullopt (with `error` set) when it is not a flat JSON object starting f, t, ev.
+std::optional<EventLine> ParseEventLine(std::string_view line, std::string& error);
+
+/// Every line of a log; stops at the first bad line ("line N: why" in `error`).
+std::vector<EventLine> ParseEventLog(std::string_view text, std::string& error);
+
+}  // namespace vek::e2e

@@ -1,0 +1,80 @@
+// The `vek` command's contract: version, validation, argument errors, the no-display demo.
+#include "e2e/e2e_fixture.h"
+
+namespace vek::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using VekCommand = VekTest;
+
+TEST_F(VekCommand, PrintsItsVersion) {
+    ProcessResult run = Vek({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "vek " VEK_EXPECTED_VERSION "\n");
+}
+
+TEST_F(VekCommand, ValidatesTheShippedContent) {
+    ProcessResult run = Vek({"--validate", "--content", VEK_CONTENT_DIR});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("content ok"), std::string::npos) << run.out;
+}
+
+TEST_F(VekCommand, ValidationOfBrokenContentListsEveryErrorWithFileAndLine) {
+    const fs::path content = Path("content");
+    fs::copy(VEK_CONTENT_DIR, content, fs::copy_options::recursive);
+    // Two faults in a new scene: an unknown key on line 5, a layer out of range on line 9. The
+    // copy is found through the environment variable.
+    std::ofstream(content / "scenes" / "Broken.yaml") << "objects:\n"
+                                                         "  - name: A\n"
+                                                         "    components: []\n"
+                                                         "    children: []\n"
+                                                         "    bogus: 3\n"
+                                                         "  - name: B\n"
+                                                         "    components: []\n"
+                                                         "    children: []\n"
+                                                         "    layer: 99\n";
+    ProcessResult run = Vek({"--validate"}, {{{"VEK_CONTENT_DIR", content.string()}}, {}});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("scenes/Broken.yaml:5:5: A.bogus: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("scenes/Broken.yaml:9:"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 errors in content"), std::string::npos) << run.out;
+}
+
+TEST_F(VekCommand, BadArgumentsExitTwoAndNameTheArgument) {
+    Write("bad.txt", "0 key J down\n1 key Q1 down\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--no-such-flag"}, "--no-such-flag"},
+        {{"--headless", "--frames", "-1"}, "--frames"},
+        {{"--headless", "--frames", "ten"}, "--frames"},
+        {{"--headless", "--frames", "5", "--dt", "0"}, "--dt"},
+        {{"--headless", "--frames", "5", "--input", Path("missing.txt").string()}, "--input"},
+        {{"--headless", "--frames", "5", "--content", VEK_CONTENT_DIR, "--input", Path("bad.txt").string()},
+         Path("bad.txt").string() + ":2: unknown key 'Q1'"},
+        {{"--headless", "--frames", "5", "--content", VEK_CONTENT_DIR, "--events", Path("no/such/dir/e.jsonl").string()},
+         "--events"},
+        {{"--validate", "--content", Path("missing").string()}, "--content"},
+    };
+    for (const auto& [args, fragment] : cases) {
+        SCOPED_TRACE(args.back());
+        ProcessResult run = Vek(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(fragment), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(VekCommand, WithoutADisplayPlaysAShortHeadlessDemoPrintingItsEvents) {
+    ProcessResult run = Vek({"--content", VEK_CONTENT_DIR}, {{}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const size_t firstEvent = run.out.find('{');
+    ASSERT_NE(firstEvent, std::string::npos) << run.out;
+    EXPECT_NE(run.out.substr(0, firstEvent).find("no display"), std::string::npos) << run.out;
+    std::string error;
+    std::vector<EventLine> events = ParseEventLog(std::string_view(run.out).substr(firstEvent), error);
+    EXPECT_EQ(error, "");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, "quit");
+}
+
+}  // namespace
+}  // namespace vek::e2e

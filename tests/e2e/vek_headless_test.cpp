@@ -1,0 +1,64 @@
+// Headless runs: the event log, quitting, determinism, and the road from a key to an intent.
+#include "e2e/e2e_fixture.h"
+
+#include <algorithm>
+
+namespace vek::e2e {
+namespace {
+
+using VekHeadless = VekTest;
+
+TEST_F(VekHeadless, WritesOneValidEventPerLineAndEndsWithQuit) {
+    std::vector<EventLine> events = Headless(60, "");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().kind, "scene");
+    EXPECT_EQ(events.front().Field("name"), "Vek");
+    EXPECT_EQ(events.back().kind, "quit");
+    EXPECT_EQ(events.back().Field("reason"), "frames");
+    EXPECT_EQ(events.back().frame, 59);
+    for (size_t i = 1; i < events.size(); ++i) EXPECT_GE(events[i].frame, events[i - 1].frame);
+}
+
+TEST_F(VekHeadless, AScriptedQuitEndsTheRunInItsFrameAtTheGivenStep) {
+    std::vector<EventLine> events = Headless(600, "10 quit\n", {"--dt", "0.05"});
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, "quit");
+    EXPECT_EQ(events.back().Field("reason"), "quit");
+    EXPECT_EQ(events.back().frame, 10);
+    EXPECT_NEAR(events.back().time, 11 * 0.05, 1e-9);
+}
+
+TEST_F(VekHeadless, AClickWithNoInterfaceButtonIsAWarningInTheLogAndTheEvents) {
+    std::vector<EventLine> events = Headless(10, "3 click Pause\n");
+    auto warning = std::find_if(events.begin(), events.end(), [](const EventLine& e) { return e.kind == "log"; });
+    ASSERT_NE(warning, events.end());
+    EXPECT_EQ(warning->frame, 3);
+    EXPECT_EQ(warning->Field("level"), "warning");
+    EXPECT_EQ(warning->Field("msg"), "no interface button bound to 'Pause'");
+}
+
+TEST_F(VekHeadless, TheSameScriptAndSeedGiveTheSameLogByteForByte) {
+    const std::string script = "0 key D down\n20 key J down\n25 key J up\n40 key D up\n45 button dodge down\n50 button dodge up\n";
+    // Fresh persistent keys for each run, as the keys take part in start-up.
+    Headless(90, script, {"--seed", "7", "--data-dir", Path("keys1").string()});
+    const std::string first = Read(Path("events.jsonl"));
+    Headless(90, script, {"--seed", "7", "--data-dir", Path("keys2").string()});
+    EXPECT_EQ(Read(Path("events.jsonl")), first);
+    EXPECT_FALSE(first.empty());
+}
+
+TEST_F(VekHeadless, HoldingJOpensTheAttackIntentForPointTwoSecondsOfGameTime) {
+    std::vector<EventLine> events = Headless(60, "0 key J down\n30 key J up\n");
+    std::vector<EventLine> attack;
+    for (const EventLine& e : events)
+        if (e.kind == "intent" && e.Field("field") == "attackA") attack.push_back(e);
+    ASSERT_EQ(attack.size(), 2u);
+    EXPECT_EQ(attack[0].Field("value"), "true");
+    EXPECT_EQ(attack[1].Field("value"), "false");
+    EXPECT_FALSE(attack[0].Field("actor").empty());
+    EXPECT_NEAR(attack[0].time, 0.02, 1e-6);  // the first fixed step sees the key
+    EXPECT_NEAR(attack[1].time - attack[0].time, 0.2, 1e-6);
+}
+
+}  // namespace
+}  // namespace vek::e2e
