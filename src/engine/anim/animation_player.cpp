@@ -284,7 +284,8 @@ int AnimationPlayer::ParameterChannel(AnimParameterId parameter) {
     return static_cast<int>(channels_.size()) - 1;
 }
 
-void AnimationPlayer::Tick(float deltaSeconds) {
+void AnimationPlayer::Tick() {
+    const float deltaSeconds = GetWorld().GetTime().DeltaTime();
     for (auto& smoothed : smoothed_) smoothed->Update(deltaSeconds);
     for (AnimationState* s : states_)
         if (s->IsPlaying()) s->Advance(deltaSeconds * s->speed_);
@@ -358,37 +359,6 @@ void AnimationPlayer::WriteBlend() {
     }
     for (const Channel& c : channels_)
         if (c.target < 0 && c.touched) parameters_.Set(c.parameter, blended(c));
-}
-
-// ---- AnimationSystem ----
-
-AnimationSystem::AnimationSystem(World& world) : world_(world) {
-    hook_ = world_.AddFrameHook(FramePhase::Animation, [this] { TickAll(); });
-}
-
-AnimationSystem::~AnimationSystem() { world_.RemoveFrameHook(hook_); }
-
-void AnimationSystem::Add(AnimationPlayer& player) {
-    if (std::find(players_.begin(), players_.end(), &player) == players_.end()) players_.push_back(&player);
-}
-
-void AnimationSystem::Remove(AnimationPlayer& player) {
-    auto it = std::find(players_.begin(), players_.end(), &player);
-    if (it == players_.end()) return;
-    if (ticking_)
-        *it = nullptr;
-    else
-        players_.erase(it);
-}
-
-void AnimationSystem::TickAll() {
-    ticking_ = true;
-    const float delta = world_.GetTime().DeltaTime();
-    const size_t count = players_.size();  // players enabled meanwhile start next frame
-    for (size_t i = 0; i < count; ++i)
-        if (AnimationPlayer* p = players_[i]) p->Tick(delta);
-    ticking_ = false;
-    std::erase(players_, nullptr);
 }
 
 }  // namespace vek::engine

@@ -140,8 +140,8 @@ public:
     SmoothedVector2Parameter& AddSmoothedParameter(std::string_view nameX, std::string_view nameY, float smoothTime,
                                                    float maxSpeed = -1.0f);
 
-    /// One frame of `deltaSeconds` of game time; called by the animation system.
-    void Tick(float deltaSeconds);
+    /// One frame by the frame's scaled delta; called by the animation system.
+    void Tick();
 
 protected:
     void OnEnable() override;
@@ -189,19 +189,6 @@ private:
 };
 
 /// Ticks every enabled animation player once per frame, in the Animation phase.
-class AnimationSystem : public WorldSystem {
-public:
-    explicit AnimationSystem(World& world);
-    ~AnimationSystem() override;
-    void Add(AnimationPlayer& player);
-    void Remove(AnimationPlayer& player);
-
-private:
-    void TickAll();
-    World& world_;
-    int hook_ = 0;
-    std::vector<AnimationPlayer*> players_;
-    bool ticking_ = false;
-};
+using AnimationSystem = PhaseTicker<AnimationPlayer, FramePhase::Animation>;
 
 }  // namespace vek::engine

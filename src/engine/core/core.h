@@ -9,6 +9,7 @@
 #include "engine/core/input_state.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/phase_ticker.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"

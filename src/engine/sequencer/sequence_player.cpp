@@ -259,31 +259,4 @@ bool SequencePlayer::Deliver(const SequenceAsset::MarkerRef& ref) {
     return true;
 }
 
-SequencerSystem::SequencerSystem(World& world) : world_(world) {
-    hook_ = world_.AddFrameHook(FramePhase::Sequencer, [this] { TickAll(); });
-}
-
-SequencerSystem::~SequencerSystem() { world_.RemoveFrameHook(hook_); }
-
-void SequencerSystem::Add(SequencePlayer& player) {
-    if (std::find(players_.begin(), players_.end(), &player) == players_.end()) players_.push_back(&player);
-}
-
-void SequencerSystem::Remove(SequencePlayer& player) {
-    auto it = std::find(players_.begin(), players_.end(), &player);
-    if (it == players_.end()) return;
-    if (ticking_)
-        *it = nullptr;
-    else
-        players_.erase(it);
-}
-
-void SequencerSystem::TickAll() {
-    ticking_ = true;
-    for (size_t i = 0; i < players_.size(); ++i)
-        if (SequencePlayer* p = players_[i]) p->Tick();
-    ticking_ = false;
-    std::erase(players_, nullptr);
-}
-
 }  // namespace vek::engine

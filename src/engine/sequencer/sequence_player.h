@@ -110,19 +110,6 @@ private:
 };
 
 /// Runs every enabled sequence player once per frame, in the Sequencer phase.
-class SequencerSystem : public WorldSystem {
-public:
-    explicit SequencerSystem(World& world);
-    ~SequencerSystem() override;
-    void Add(SequencePlayer& player);
-    void Remove(SequencePlayer& player);
-
-private:
-    void TickAll();
-    World& world_;
-    int hook_ = 0;
-    std::vector<SequencePlayer*> players_;
-    bool ticking_ = false;
-};
+using SequencerSystem = PhaseTicker<SequencePlayer, FramePhase::Sequencer>;
 
 }  // namespace vek::engine
