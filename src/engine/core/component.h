@@ -17,6 +17,7 @@
 
 namespace vek::engine {
 
+class Collider;
 class Object;
 class Transform;
 class World;
@@ -34,6 +35,12 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled, and its object active in the hierarchy, and not being destroyed.
     bool IsActiveAndEnabled() const;
+
+    /// Physics: another collider started / stopped overlapping a trigger of this object (or this
+    /// object's trigger overlaps it). Delivered after the fixed step, to the components of both
+    /// objects; see the physics module for the exact rule.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
 
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
