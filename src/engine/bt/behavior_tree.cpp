@@ -1,0 +1,72 @@
+#include "engine/bt/behavior_tree.h"
+
+#include <algorithm>
+
+namespace vek::engine {
+
+BehaviorTree::BehaviorTree() = default;
+BehaviorTree::~BehaviorTree() = default;
+
+void BehaviorTree::SetTree(AssetRef<BehaviorTreeAsset> tree) {
+    VEK_ASSERT(!instance_ || !instance_->Ticking(), "a behaviour tree cannot replace its tree during its own tick");
+    if (instance_) instance_->Stop();
+    instance_.reset();
+    tree_ = std::move(tree);
+}
+
+TreeInstance* BehaviorTree::Instance() {
+    if (!instance_ && tree_) {
+        // Set before Awake, so that tasks may already reach the variables from OnAwake.
+        instance_ = std::make_unique<TreeInstance>(*tree_, *this);
+        instance_->Awake();
+    }
+    return instance_.get();
+}
+
+Blackboard& BehaviorTree::Variables() {
+    TreeInstance* instance = Instance();
+    return instance ? instance->Variables() : none_;
+}
+
+void BehaviorTree::Tick() {
+    if (TreeInstance* instance = Instance()) instance->Tick(restartWhenComplete);
+}
+
+void BehaviorTree::Start() { Instance(); }
+
+void BehaviorTree::OnEnable() { GetWorld().System<BehaviorTreeSystem>().Add(*this); }
+
+void BehaviorTree::OnDisable() {
+    if (instance_) instance_->Stop();
+    GetWorld().System<BehaviorTreeSystem>().Remove(*this);
+}
+
+BehaviorTreeSystem::BehaviorTreeSystem(World& world) : world_(world) {
+    hook_ = world_.AddFrameHook(FramePhase::Trees, [this] { TickAll(); });
+}
+
+BehaviorTreeSystem::~BehaviorTreeSystem() { world_.RemoveFrameHook(hook_); }
+
+void BehaviorTreeSystem::Add(BehaviorTree& tree) {
+    if (std::find(trees_.begin(), trees_.end(), &tree) == trees_.end()) trees_.push_back(&tree);
+}
+
+void BehaviorTreeSystem::Remove(BehaviorTree& tree) {
+    auto it = std::find(trees_.begin(), trees_.end(), &tree);
+    if (it == trees_.end()) return;
+    if (ticking_)
+        *it = nullptr;
+    else
+        trees_.erase(it);
+}
+
+void BehaviorTreeSystem::TickAll() {
+    ticking_ = true;
+    const size_t count = trees_.size();  // trees enabled meanwhile wait for the next frame
+    for (size_t i = 0; i < count; ++i)
+        if (BehaviorTree* tree = trees_[i]; tree && tree->IsActiveAndEnabled()) tree->Tick();  // not while being destroyed
+    ticking_ = false;
+    std::erase(trees_, nullptr);
+}
+
+}  // namespace vek::engine

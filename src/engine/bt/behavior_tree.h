@@ -1,0 +1,71 @@
+// The BehaviorTree component: runs one tree asset for its object, ticked by the world's
+// BehaviorTreeSystem. The semantics of a tick are stated in bt.h.
+#pragma once
+
+#include "engine/bt/tree_instance.h"
+#include "engine/content/type_registry.h"
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vek::engine {
+
+class BehaviorTree : public Component {
+public:
+    BehaviorTree();
+    ~BehaviorTree() override;
+
+    /// Replaces the tree: running tasks of the old one end (OnEnd) and its instance is dropped;
+    /// the new instance is built on first need. Not allowed from inside this tree's own tick.
+    void SetTree(AssetRef<BehaviorTreeAsset> tree);
+    const AssetRef<BehaviorTreeAsset>& Asset() const { return tree_; }
+    /// The tree's asset path, for messages.
+    const std::string& TreeName() const { return tree_.Path(); }
+
+    /// Start the root again on the tick after it finishes (else stay idle until disabled and
+    /// enabled again).
+    bool restartWhenComplete = true;
+
+    /// The variables of this actor's instance (built now if needed); empty without a tree. Values
+    /// found in it stay valid until SetTree or the component's destruction.
+    Blackboard& Variables();
+
+    /// One tick; called by the BehaviorTreeSystem in the Trees phase.
+    void Tick();
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend void RegisterBehaviorTreeTypes(TypeRegistry& registry);
+    TreeInstance* Instance();
+
+    AssetRef<BehaviorTreeAsset> tree_;
+    std::unique_ptr<TreeInstance> instance_;
+    Blackboard none_;
+};
+
+/// Ticks every enabled tree once per frame, in the Trees phase, in the order they were enabled.
+/// A tree enabled during that phase first ticks on the next frame; a tree whose destruction was
+/// asked for no longer ticks.
+class BehaviorTreeSystem : public WorldSystem {
+public:
+    explicit BehaviorTreeSystem(World& world);
+    ~BehaviorTreeSystem() override;
+    void Add(BehaviorTree& tree);
+    void Remove(BehaviorTree& tree);
+
+private:
+    void TickAll();
+    World& world_;
+    int hook_ = 0;
+    std::vector<BehaviorTree*> trees_;
+    bool ticking_ = false;
+};
+
+}  // namespace vek::engine
