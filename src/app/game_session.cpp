@@ -5,13 +5,18 @@
 #include "engine/anim/anim_types.h"
 #include "engine/content/content.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/render_types.h"
+#include "engine/sequencer/sequencer_types.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/store.h"
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/ui_types.h"
 #include "game/actor/actor_types.h"
 #include "game/actor/input_manager.h"
+#include "game/animation/animation_types.h"
+#include "game/flow/flow_types.h"
+#include "game/markers/marker_types.h"
 
 #include <ostream>
 
@@ -25,7 +30,12 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterAnimTypes(registry);
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
+    engine::RegisterSequencerTypes(registry);
+    engine::RegisterPhysicsTypes(registry);
     game::RegisterActorTypes(registry);
+    game::RegisterFlowTypes(registry);
+    game::RegisterMarkerTypes(registry);
+    game::RegisterAnimationTypes(registry);
 }
 
 /// The first live component of type T, cached in `cache` until it goes away (a scene load).

@@ -30,7 +30,10 @@ TEST_F(VekHeadless, AScriptedQuitEndsTheRunInItsFrameAtTheGivenStep) {
 
 TEST_F(VekHeadless, AClickWithNoInterfaceButtonIsAWarningInTheLogAndTheEvents) {
     std::vector<EventLine> events = Headless(10, "3 click Pause\n");
-    auto warning = std::find_if(events.begin(), events.end(), [](const EventLine& e) { return e.kind == "log"; });
+    // The scene's actors log their start-up skills too; the click's line is the one naming a button.
+    auto warning = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "log" && e.Field("msg").find("interface button") != std::string::npos;
+    });
     ASSERT_NE(warning, events.end());
     EXPECT_EQ(warning->frame, 3);
     EXPECT_EQ(warning->Field("level"), "warning");

@@ -8,6 +8,7 @@
 #include "engine/anim/transition.h"
 #include "engine/content/type_registry.h"
 #include "engine/math/curve.h"
+#include "engine/sequencer/sequence.h"
 
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ struct MyAnimation {
     /// from the caller and may leave it out.
     std::optional<engine::ClipTransition> transitionAsset;
     /// The sequence the actor's sequence player runs while the skill plays.
-    engine::AssetPath myTimeLine;
+    engine::AssetRef<engine::SequenceAsset> myTimeLine;
     engine::AssetRef<ActorMR> actorMR;
 };
 

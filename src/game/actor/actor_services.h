@@ -1,11 +1,11 @@
-// The calls of the actor core into scene-wide services that belong to later subsystems: the
-// interface (UIManager) and the game's progress (GameManager).
+// The calls of the actor core into a scene-wide service that belongs to a later subsystem: the
+// interface (UIManager).
 //
 // Contract:
-// - Each service is reached through its static `instance`, null while the service is not in the
+// - The service is reached through its static `instance`, null while the service is not in the
 //   scene. An operation that needs a null service ends at that step; earlier steps keep their
 //   effect.
-// - A service sets `instance` when it enters the scene and clears it when it leaves.
+// - The service sets `instance` when it enters the scene and clears it when it leaves.
 #pragma once
 
 #include "engine/math/math.h"
@@ -25,16 +25,6 @@ public:
     virtual void 动画Play(std::string_view 主体, std::string_view 动画名称) = 0;
     /// Sets the size of the MP gauge rectangle `QTEUI`, in interface units.
     virtual void SetQTEUISize(const engine::Vec2& size) = 0;
-};
-
-/// What the actor core asks of the game progress.
-class ActorProgressService {
-public:
-    static inline ActorProgressService* instance = nullptr;
-    virtual ~ActorProgressService() = default;
-
-    /// True when the game's progress 游戏进度 is 阶段5 (phase 5).
-    virtual bool ProgressIs阶段5() const = 0;
 };
 
 }  // namespace vek::game

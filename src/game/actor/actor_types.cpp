@@ -5,6 +5,7 @@
 #include "game/actor/actor_enums.h"
 #include "game/actor/input_manager.h"
 #include "game/actor/state_manager.h"
+#include "game/animation/animation_manager.h"
 
 namespace vek::game {
 
@@ -97,6 +98,9 @@ void RegisterComponents(engine::TypeRegistry& r) {
         .Field("Target", &StateManager::Target)
         .Field("SkillList", &StateManager::SkillList)
         .Field("input", &StateManager::input)
+        .Field("am", &StateManager::am)
+        .Field("animancer", &StateManager::animancer)
+        .Field("rigid", &StateManager::rigid)
         .Validate([](const StateManager& s, engine::ValidationContext& v) {
             if (s.MaxHP < 0) v.Error("MaxHP", "must not be negative");
             if (!(s.MaxMP >= 0.0f)) v.Error("MaxMP", "must not be negative");

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/anim/animation_player.h"
 #include "game/actor/state_manager.h"
 
 #include <cmath>
@@ -40,11 +41,9 @@ void InputManager::Awake() {
 
 void InputManager::Start() {
     if (!sm) return;
-    _SmoothedParameter.emplace(sm->animParameters, _ParameterX, _ParameterY, kParameterSmoothTime);
-}
-
-void InputManager::Update() {
-    if (_SmoothedParameter) _SmoothedParameter->Update(GetWorld().GetTime().DeltaTime());
+    engine::AnimationPlayer* animancer = sm->animancer.Get();
+    if (!animancer) return;
+    _SmoothedParameter = &animancer->AddSmoothedParameter(_ParameterX, _ParameterY, kParameterSmoothTime);
 }
 
 void InputManager::SetWalk(float x, float y) {
@@ -103,7 +102,8 @@ void InputManager::FixedUpdate() {
     // 4. The animation parameters follow the stick only while it is deflected.
     TargetVec2 = {TargetX, TargetY};
     if (std::fabs(TargetX) > kStickThreshold || std::fabs(TargetY) > kStickThreshold) {
-        if (!_SmoothedParameter) return;
+        // The parameter lives on the animation player: it is gone with it.
+        if (!_SmoothedParameter || !sm || !sm->animancer) return;
         _SmoothedParameter->SetTargetValue({TargetX, TargetY});
     }
 

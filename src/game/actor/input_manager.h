@@ -4,13 +4,13 @@
 // Contract:
 // - Awake: `fj` is the first active on-screen FixedJoystick of the scene; the three buttons are
 //   created (0.2 s press and release windows).
-// - Start: the smoothed stick parameter is bound to the parameters named `_ParameterX` and
-//   `_ParameterY` of the actor's animation graph (an empty name binds nothing for that axis).
+// - Start: the smoothed stick parameter is created on the actor's animation player
+//   (`sm.animancer`), bound to its parameters named `_ParameterX` and `_ParameterY` (an empty name
+//   binds nothing for that axis); the player eases it every frame.
 // - FixedUpdate, in order: buttons; `dash`/`attackA`/`attackB` from the press windows; stick
 //   (quantised to -1, 0, 1 unless the scripted stick of SetWalk holds it); the smoothed parameter's
 //   target (only while the stick is deflected, so it keeps the last direction); `Move` eased toward
 //   the stick mapped onto the unit disc (SmoothDamp, 0.1 s).
-// - Update eases the smoothed parameter one frame (until the animation player ticks it).
 // - An event "intent" {actor, field, value} is emitted each time `attackA`, `attackB` or `dash`
 //   changes.
 // - A missing reference (`sm`, `fj` where the stick is read) ends the step at that point.
@@ -98,20 +98,20 @@ public:
 
     /// The stick after the disc mapping, as last computed.
     const engine::Vec2& GetTargetVec2() const { return TargetVec2; }
-    /// The smoothed stick parameter; empty before Start (or without `sm`).
-    const std::optional<engine::SmoothedVector2Parameter>& GetSmoothedParameter() const { return _SmoothedParameter; }
+    /// The smoothed stick parameter (owned by the animation player); null before Start, or without
+    /// `sm` or its animation player.
+    const engine::SmoothedVector2Parameter* GetSmoothedParameter() const { return _SmoothedParameter; }
 
 protected:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
-    void Update() override;
 
 private:
     void SetFlag(bool& flag, bool value, const char* field);
 
     engine::Vec2 TargetVec2{0.0f};
-    std::optional<engine::SmoothedVector2Parameter> _SmoothedParameter;
+    engine::SmoothedVector2Parameter* _SmoothedParameter = nullptr;
 };
 
 }  // namespace vek::game

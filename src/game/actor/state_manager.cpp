@@ -1,6 +1,7 @@
 #include "game/actor/state_manager.h"
 
 #include "game/actor/actor_services.h"
+#include "game/flow/game_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,9 +36,9 @@ void StateManager::AddMP(float value) {
     NowMP = std::max(0.0f, std::min(NowMP + value, MaxMP));
     QTE_Value = {NowMP, NowMP};
     if (NowMP == MaxMP) {
-        ActorProgressService* progress = ActorProgressService::instance;
-        if (!progress || !ui) return;
-        ui->动画Play("QTE", progress->ProgressIs阶段5() ? "QTE循环提示白" : "QTE循环提示黑");
+        const GameManager* game = GameManager::instance;
+        if (!game || !ui) return;
+        ui->动画Play("QTE", game->游戏进度 == LevelState::阶段5 ? "QTE循环提示白" : "QTE循环提示黑");
         ui->动画Play("操控", "QTE开");
     }
     if (!ui) return;

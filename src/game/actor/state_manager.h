@@ -7,18 +7,19 @@
 //   effect starts fully visible; materials are shared, so every user of them sees it).
 // - Start: `NowHP` = `MaxHP`; every actor enters the fight with full HP.
 // - `AddHP` keeps `NowHP` in 0 .. `MaxHP`; `AddMP` keeps `NowMP` in 0 .. `MaxMP` and drives the
-//   interface's single MP gauge (actor_services.h: it ends at the first step whose service is
-//   missing).
+//   interface's single MP gauge; it reads the progress of the GameManager and ends at the first
+//   step whose service (the interface, actor_services.h, or the GameManager) is missing.
 // - `TagList` never holds a tag twice; `SonList` may hold an actor twice.
 // - Every frame the ground probe refreshes `IsGround` (ProbeGround).
 #pragma once
 
-#include "engine/anim/anim_parameters.h"
+#include "engine/anim/animation_player.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "game/actor/actor_assets.h"
 #include "game/actor/actor_enums.h"
@@ -30,6 +31,7 @@
 namespace vek::game {
 
 class InputManager;
+class AnimationManager;
 
 class StateManager : public engine::Component {
 public:
@@ -84,10 +86,11 @@ public:
     /// The actor's skill identifiers; nothing reads it at run time.
     engine::AssetRef<game::SkillList> SkillList;
     engine::Weak<InputManager> input;
-
-    /// Parameter table of the actor's animation graph. Kept here until the animation player
-    /// lands and owns it.
-    engine::AnimParameters animParameters;
+    engine::Weak<AnimationManager> am;
+    /// The actor's animation player.
+    engine::Weak<engine::AnimationPlayer> animancer;
+    /// The actor's rigid body; movement sets its velocity.
+    engine::Weak<engine::Rigidbody> rigid;
 
     /// NowHP += value, clamped to 0 .. MaxHP. Negative values deal damage.
     void AddHP(int value);

@@ -7,6 +7,7 @@
 #include "engine/anim/anim_types.h"
 #include "engine/content/content.h"
 #include "engine/render/render_types.h"
+#include "engine/sequencer/sequencer_types.h"
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/ui_types.h"
 
@@ -32,8 +33,9 @@ protected:
         engine::RegisterAnimTypes(registry_);
         engine::RegisterRenderTypes(registry_);
         engine::RegisterUiTypes(registry_);
+        engine::RegisterSequencerTypes(registry_);
         RegisterActorTypes(registry_);
-        Write("sequences/Attack1.seq", "placeholder until the sequencer's loader reads it\n");
+        Write("sequences/Attack1.yaml", "type: Sequence\nduration: 0.5\n");
         Write("skills/Attack1_MR.yaml", R"(type: ActorMR
 PosX: [[0, 0], [1, 0]]
 PosY: [[0, 0], [1, 0]]
@@ -60,7 +62,7 @@ TEST_F(ActorContentTest, SkillRecordLoadsWithItsCurvesAndTransition) {
     Write("skills/Attack1.yaml", R"(type: MyAnimation
 ID: A1
 transitionAsset: {clip: Attack1, fadeDuration: 0.1, normalizedStartTime: 0}
-myTimeLine: sequences/Attack1.seq
+myTimeLine: sequences/Attack1.yaml
 actorMR: skills/Attack1_MR.yaml
 )");
     Write("skills/Idle_MR.yaml", "type: ActorMR\nPosY: [[0, 0], [1, 1]]\n");  // no PosX: no root motion
@@ -74,7 +76,8 @@ actorMR: skills/Attack1_MR.yaml
     EXPECT_FLOAT_EQ(skill->transitionAsset->fadeDuration, 0.1f);
     EXPECT_EQ(skill->transitionAsset->speed, 1.0f);
     EXPECT_EQ(skill->transitionAsset->normalizedStartTime, 0.0f);
-    EXPECT_EQ(skill->myTimeLine.Path(), "sequences/Attack1.seq");
+    EXPECT_EQ(skill->myTimeLine.Path(), "sequences/Attack1.yaml");
+    EXPECT_DOUBLE_EQ(skill->myTimeLine->Duration(), 0.5);
     ASSERT_TRUE(skill->actorMR->PosX);
     EXPECT_FLOAT_EQ(skill->actorMR->PosZ->Evaluate(0.5f), 1.0f);
     EXPECT_FALSE(idle->PosX);
@@ -86,21 +89,21 @@ TEST_F(ActorContentTest, InvalidSkillDataIsRefusedAtLoad) {
         const char* text;
         const char* error;  // the first error, as reported
     } cases[] = {
-        {"skills/NoMR.yaml", "type: MyAnimation\nID: A\nmyTimeLine: sequences/Attack1.seq\n",
+        {"skills/NoMR.yaml", "type: MyAnimation\nID: A\nmyTimeLine: sequences/Attack1.yaml\n",
          "skills/NoMR.yaml:1:1: actorMR: is required"},
         {"skills/NoTimeLine.yaml", "type: MyAnimation\nactorMR: skills/Attack1_MR.yaml\n",
          "skills/NoTimeLine.yaml:1:1: myTimeLine: is required"},
         {"skills/MissingTimeLine.yaml",
-         "type: MyAnimation\nmyTimeLine: sequences/Nope.seq\nactorMR: skills/Attack1_MR.yaml\n",
+         "type: MyAnimation\nmyTimeLine: sequences/Nope.yaml\nactorMR: skills/Attack1_MR.yaml\n",
          "skills/MissingTimeLine.yaml:2:13: myTimeLine:"},
         {"skills/NoClip.yaml",
-         "type: MyAnimation\ntransitionAsset: {speed: 2}\nmyTimeLine: sequences/Attack1.seq\n"
+         "type: MyAnimation\ntransitionAsset: {speed: 2}\nmyTimeLine: sequences/Attack1.yaml\n"
          "actorMR: skills/Attack1_MR.yaml\n",
          "skills/NoClip.yaml:2:18: transitionAsset.clip: is required"},
         {"skills/PosXOnly_MR.yaml", "type: ActorMR\nSplitRotMove: true\nPosX: [[0, 0], [1, 1]]\nPosY: [[0, 0]]\n",
          "skills/PosXOnly_MR.yaml:1:1: PosZ: is required when PosX is given"},
         {"skills/UsesBadMR.yaml",
-         "type: MyAnimation\nmyTimeLine: sequences/Attack1.seq\nactorMR: skills/PosXOnly_MR.yaml\n",
+         "type: MyAnimation\nmyTimeLine: sequences/Attack1.yaml\nactorMR: skills/PosXOnly_MR.yaml\n",
          "skills/PosXOnly_MR.yaml:1:1: PosZ: is required when PosX is given"},
     };
     for (const Case& c : cases) Write(c.file, c.text);

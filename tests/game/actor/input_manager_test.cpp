@@ -2,6 +2,7 @@
 
 #include "game/actor/state_manager.h"
 
+#include "engine/anim/animation_player.h"
 #include "engine/core/world.h"
 #include "engine/ui/fixed_joystick.h"
 
@@ -29,6 +30,8 @@ struct PlayerFixture {
         engine::Object& player = world.CreateObject("Player");
         sm = &player.AddComponent<StateManager>();
         sm->ID = "Player";
+        animancer = &player.AddComponent<engine::AnimationPlayer>();
+        sm->animancer = animancer;
         input = &player.AddComponent<InputManager>();
         input->sm = sm;
         input->isPnone = phone;
@@ -42,7 +45,7 @@ struct PlayerFixture {
         for (Key k : keys) world.Input().SetHeld(k, held);
     }
     Vec2 AnimParameters() const {
-        const engine::AnimParameters& p = sm->animParameters;
+        const engine::AnimParameters& p = animancer->Parameters();
         return {p.Get(*p.Find("MoveX")), p.Get(*p.Find("MoveY"))};
     }
 
@@ -50,6 +53,7 @@ struct PlayerFixture {
     test::FixedStepCounter* counter = nullptr;
     engine::FixedJoystick* stick = nullptr;
     StateManager* sm = nullptr;
+    engine::AnimationPlayer* animancer = nullptr;
     InputManager* input = nullptr;
 };
 

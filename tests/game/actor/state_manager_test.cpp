@@ -2,6 +2,7 @@
 
 #include "game/actor/actor_services.h"
 #include "game/actor/tool_class.h"
+#include "game/flow/game_manager.h"
 
 #include "engine/core/world.h"
 
@@ -15,16 +16,14 @@
 namespace vek::game {
 namespace {
 
-// Stands in for the interface and progress services while it lives; records what is asked.
-class RecordingServices : public ActorInterfaceService, public ActorProgressService {
+// Stands in for the interface service while it lives; records what is asked.
+class RecordingInterface : public ActorInterfaceService {
 public:
-    RecordingServices(bool withInterface, bool withProgress) {
-        if (withInterface) ActorInterfaceService::instance = this;
-        if (withProgress) ActorProgressService::instance = this;
+    explicit RecordingInterface(bool present) {
+        if (present) ActorInterfaceService::instance = this;
     }
-    ~RecordingServices() override {
+    ~RecordingInterface() override {
         if (ActorInterfaceService::instance == this) ActorInterfaceService::instance = nullptr;
-        if (ActorProgressService::instance == this) ActorProgressService::instance = nullptr;
     }
     void 动画Play(std::string_view 主体, std::string_view 动画名称) override {
         calls.push_back(std::string(主体) + ":" + std::string(动画名称));
@@ -32,9 +31,7 @@ public:
     void SetQTEUISize(const engine::Vec2& size) override {
         calls.push_back("QTEUI " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
     }
-    bool ProgressIs阶段5() const override { return phase5; }
 
-    bool phase5 = false;
     std::vector<std::string> calls;
 };
 
@@ -99,14 +96,16 @@ TEST(StateManager, AddMPStepsAndMissingServices) {
         // Without the interface a gain ends before MP changes; a loss still changes MP.
         {"gain without the interface", false, true, false, 50, 10, 50, {}},
         {"loss without the interface", false, true, false, 120, -10, 110, {}},
-        // Without the progress the full-gauge step ends the operation: the gauge keeps its size.
+        // Without the GameManager the full-gauge step ends the operation: the gauge keeps its size.
         {"fill without the progress", true, false, false, 100, 30, 120, {"QTE:QTE增加提示"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingServices services(c.withInterface, c.withProgress);
-        services.phase5 = c.phase5;
+        RecordingInterface services(c.withInterface);
         ActorFixture f;
+        if (c.withProgress)
+            f.world.CreateObject("GameManager").AddComponent<GameManager>().游戏进度 =
+                c.phase5 ? LevelState::阶段5 : LevelState::阶段3;
         f.sm.NowMP = c.start;
         f.sm.AddMP(c.value);
         EXPECT_FLOAT_EQ(f.sm.NowMP, c.expectedMP);

@@ -1,0 +1,24 @@
+#include "game/animation/skill_track.h"
+
+#include "game/actor/state_manager.h"
+#include "game/markers/progress_gate.h"
+
+namespace vek::game {
+
+std::unique_ptr<engine::ClipBehaviour> SkillClip::CreateBehaviour() const { return std::make_unique<SkillBehaviour>(*this); }
+
+void SkillBehaviour::OnClipStarted(const engine::ClipContext&) {
+    if (!PassesProgress(阶段)) return;
+    if (StateManager* sm = actor.sm.Get()) sm->ResponseList = skillList;
+}
+
+void SkillBehaviour::OnClipStopped(const engine::ClipContext&) { Close(); }
+
+void SkillBehaviour::OnSequenceStopped(const engine::ClipContext&) { Close(); }
+
+void SkillBehaviour::Close() {
+    StateManager* sm = actor.sm.Get();
+    if (sm && PassesProgress(阶段)) sm->ResponseList = nullptr;
+}
+
+}  // namespace vek::game

@@ -1,0 +1,13 @@
+#include "game/markers/progress_gate.h"
+
+#include "game/flow/game_manager.h"
+
+namespace vek::game {
+
+bool PassesProgress(LevelState 阶段) {
+    const GameManager* game = GameManager::instance;
+    if (!game) return false;
+    return (static_cast<int32_t>(game->游戏进度) & ~static_cast<int32_t>(阶段)) == 0;
+}
+
+}  // namespace vek::game

@@ -1,0 +1,118 @@
+#include "game/flow/game_manager.h"
+
+#include "game/actor/actor_types.h"
+#include "game/actor/state_manager.h"
+#include "game/flow/flow_types.h"
+
+#include "engine/anim/anim_types.h"
+#include "engine/content/content.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/render_types.h"
+#include "engine/sequencer/sequencer_types.h"
+#include "engine/ui/ui_types.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vek::game {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(GameManager, InstanceIsTheLatestAwakeOneUntilItIsDestroyed) {
+    engine::World world;
+    EXPECT_EQ(GameManager::instance, nullptr);
+    GameManager& first = world.CreateObject("GM1").AddComponent<GameManager>();
+    EXPECT_EQ(GameManager::instance, &first);
+    EXPECT_EQ(static_cast<int>(first.游戏进度), 0);  // no state until the game flow sets one
+    GameManager& second = world.CreateObject("GM2").AddComponent<GameManager>();
+    EXPECT_EQ(GameManager::instance, &second);
+    world.DestroyImmediate(first.GetObject());
+    EXPECT_EQ(GameManager::instance, &second);  // destroying another one leaves it
+    world.DestroyImmediate(second.GetObject());
+    EXPECT_EQ(GameManager::instance, nullptr);
+}
+
+class GameManagerContent : public ::testing::Test {
+protected:
+    GameManagerContent() {
+        root_ = fs::temp_directory_path() /
+                ("vek_flow_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        engine::RegisterAnimTypes(registry_);
+        engine::RegisterRenderTypes(registry_);
+        engine::RegisterUiTypes(registry_);
+        engine::RegisterSequencerTypes(registry_);
+        engine::RegisterPhysicsTypes(registry_);
+        RegisterActorTypes(registry_);
+        RegisterFlowTypes(registry_);
+    }
+    ~GameManagerContent() override { fs::remove_all(root_); }
+
+    /// Builds a scene with a player and a GameManager whose progress is written as `progress`.
+    engine::SceneBuild Build(engine::World& world, const std::string& progress) {
+        fs::create_directories(root_ / "scenes");
+        std::ofstream(root_ / "scenes/Vek.yaml") << "objects:\n"
+                                                    "  - name: Player\n"
+                                                    "    components: [{type: StateManager, ID: P}]\n"
+                                                    "  - name: GameManager\n"
+                                                    "    components:\n"
+                                                    "      - type: GameManager\n"
+                                                    "        playerState: /Player\n"
+                                                    "        游戏进度: "
+                                                 << progress << "\n";
+        engine::Assets assets(root_, registry_);
+        return engine::LoadScene(world, assets, "Vek");
+    }
+
+    fs::path root_;
+    engine::TypeRegistry registry_;
+};
+
+TEST_F(GameManagerContent, ProgressIsWrittenByNameByFlagNumberOrAsAListOfFlags) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"阶段5", 64}, {"32", 32}, {"96", 96}, {"[阶段4, 阶段5]", 96}, {"[ShowTime, 4]", 132}, {"0", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::World world;
+        engine::SceneBuild build = Build(world, c.text);
+        ASSERT_TRUE(build.Ok()) << build.errors.front().ToString();
+        auto* game = world.Find("GameManager")->GetComponent<GameManager>();
+        EXPECT_EQ(static_cast<int>(game->游戏进度), c.value);
+        EXPECT_EQ(game->playerState->ID, "P");
+        EXPECT_EQ(GameManager::instance, game);
+    }
+}
+
+TEST_F(GameManagerContent, ProgressThatIsNoSetOfFlagsIsRefused) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"3", "3 is not a combination of LevelState flags"},
+        {"256", "256 is not a combination of LevelState flags"},
+        {"阶段9", "unknown LevelState '阶段9'"},
+        {"[阶段4, 6]", "6 is not a declared LevelState value"},
+        {"{a: 1}", "LevelState"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::World world;
+        engine::SceneBuild build = Build(world, c.text);
+        ASSERT_FALSE(build.Ok());
+        const std::string text = build.errors.front().ToString();
+        EXPECT_EQ(text.rfind("scenes/Vek.yaml:8:", 0), 0u) << text;
+        EXPECT_NE(text.find("游戏进度"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.error), std::string::npos) << text;
+        EXPECT_EQ(GameManager::instance, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace vek::game
