@@ -1,5 +1,6 @@
 #include "engine/anim/anim_types.h"
 
+#include "engine/anim/animation_player.h"
 #include "engine/anim/directional_set.h"
 #include "engine/anim/transition.h"
 #include "engine/content/type_registry.h"
@@ -22,6 +23,44 @@ void RegisterAnimTypes(TypeRegistry& registry) {
             if (t.normalizedStartTime && !std::isfinite(*t.normalizedStartTime))
                 v.Error("normalizedStartTime", "must be a finite number");
         });
+
+    registry.Enum<TransformProperty>("TransformProperty",
+                                     {{"PositionX", 0}, {"PositionY", 1}, {"PositionZ", 2}, {"RotationX", 3},
+                                      {"RotationY", 4}, {"RotationZ", 5}, {"ScaleX", 6}, {"ScaleY", 7}, {"ScaleZ", 8}});
+    registry.Struct<TransformCurve>("TransformCurve")
+        .Field("path", &TransformCurve::path)
+        .Field("property", &TransformCurve::property)
+        .Field("curve", &TransformCurve::curve);
+    registry.Struct<ParameterCurve>("ParameterCurve")
+        .Field("parameter", &ParameterCurve::parameter)
+        .Field("curve", &ParameterCurve::curve)
+        .Validate([](const ParameterCurve& c, ValidationContext& v) {
+            if (c.parameter.empty()) v.Error("parameter", "is required");
+        });
+    registry.Struct<BlendPoint2D>("BlendPoint2D")
+        .Field("clip", &BlendPoint2D::clip)
+        .Field("position", &BlendPoint2D::position)
+        .Validate([](const BlendPoint2D& p, ValidationContext& v) {
+            if (p.clip.empty()) v.Error("clip", "is required");
+        });
+    registry.Struct<Blend2D>("Blend2D")
+        .Field("parameterX", &Blend2D::parameterX)
+        .Field("parameterY", &Blend2D::parameterY)
+        .Field("points", &Blend2D::points);
+    registry.Asset<AnimationClip>("AnimationClip")
+        .Field("name", &AnimationClip::name)
+        .Field("length", &AnimationClip::length)
+        .Field("looping", &AnimationClip::looping)
+        .Field("transformCurves", &AnimationClip::transformCurves)
+        .Field("parameterCurves", &AnimationClip::parameterCurves)
+        .Field("blend", &AnimationClip::blend)
+        .Validate([](const AnimationClip& c, ValidationContext& v) {
+            if (c.name.empty()) v.Error("name", "is required");
+            if (!std::isfinite(c.length) || c.length <= 0.0f) v.Error("length", "must be a number of seconds above 0");
+            if (c.IsBlend() && (!c.transformCurves.empty() || !c.parameterCurves.empty()))
+                v.Error("blend", "a blend clip has no curves of its own");
+        });
+    registry.Component<AnimationPlayer>("AnimationPlayer").Field("clips", &AnimationPlayer::clips);
 
     registry.Struct<DirectionalAnimationSet8>("DirectionalAnimationSet8")
         .Field("up", &DirectionalAnimationSet8::up)

@@ -126,6 +126,11 @@ void AnimationState::FireEndCallbacks() {
 
 AnimationPlayer::~AnimationPlayer() = default;
 
+void AnimationPlayer::Awake() {
+    for (const AssetRef<AnimationClip>& clip : clips)
+        if (clip) AddClip(*clip);
+}
+
 void AnimationPlayer::OnEnable() { GetWorld().System<AnimationSystem>().Add(*this); }
 
 void AnimationPlayer::OnDisable() { GetWorld().System<AnimationSystem>().Remove(*this); }

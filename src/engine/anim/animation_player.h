@@ -38,6 +38,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/smoothed_parameter.h"
 #include "engine/anim/transition.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/core.h"
 
 #include <functional>
@@ -122,6 +123,9 @@ class AnimationPlayer : public Component {
 public:
     ~AnimationPlayer() override;
 
+    /// Authored clip library, added to the player when it wakes.
+    std::vector<AssetRef<AnimationClip>> clips;
+
     /// Adds `clip` to the library under its name. The clip is not owned: loaded clips outlive
     /// every world that plays them. Refused (logged, false) for an empty or duplicate name, a
     /// negative or non-finite length, or a blend clip with curves of its own.
@@ -144,6 +148,7 @@ public:
     void Tick();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
