@@ -63,5 +63,19 @@ TEST_F(VekHeadless, HoldingJOpensTheAttackIntentForPointTwoSecondsOfGameTime) {
     EXPECT_NEAR(attack[1].time - attack[0].time, 0.2, 1e-6);
 }
 
+TEST_F(VekHeadless, ThePlayerEntersWithBirthThenRestsInALoopingIdle) {
+    std::vector<EventLine> events = Headless(180, "");
+    std::vector<EventLine> skills;
+    for (const EventLine& e : events)
+        if (e.kind == "skill" && e.Field("actor") == "主角") skills.push_back(e);
+    ASSERT_GE(skills.size(), 2u);
+    EXPECT_EQ(skills[0].Field("name"), "Birth");
+    EXPECT_EQ(skills[0].Field("loop"), "false");
+    EXPECT_EQ(skills[0].frame, 0);
+    EXPECT_EQ(skills[1].Field("name"), "Idle");
+    EXPECT_EQ(skills[1].Field("loop"), "true");
+    EXPECT_NEAR(skills[1].time - skills[0].time, 0.8, 0.02);  // the Birth clip's length
+}
+
 }  // namespace
 }  // namespace vek::e2e
