@@ -3,6 +3,7 @@
 #include "app/game_session.h"
 
 #include "engine/anim/anim_types.h"
+#include "engine/camera/camera_types.h"
 #include "engine/content/content.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
@@ -17,6 +18,7 @@
 #include "game/animation/animation_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
+#include "game/services/camera_service_types.h"
 
 #include <ostream>
 
@@ -32,10 +34,12 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     engine::RegisterSequencerTypes(registry);
     engine::RegisterPhysicsTypes(registry);
+    engine::RegisterCameraTypes(registry);
     game::RegisterActorTypes(registry);
     game::RegisterFlowTypes(registry);
     game::RegisterMarkerTypes(registry);
     game::RegisterAnimationTypes(registry);
+    game::RegisterCameraServiceTypes(registry);
 }
 
 /// The first live component of type T, cached in `cache` until it goes away (a scene load).
