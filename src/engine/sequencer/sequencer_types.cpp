@@ -24,7 +24,7 @@ void RegisterSequencerTypes(TypeRegistry& registry) {
         .Field("muted", &SequenceTrack::muted)
         .Field("markers", &SequenceTrack::markers);
 
-    registry.Asset<SequenceAsset>("Sequence")
+    registry.Asset<SequenceAsset>("Timeline")
         .Field("name", &SequenceAsset::name)
         .Field("duration", &SequenceAsset::duration)
         .Field("tracks", &SequenceAsset::tracks)

@@ -2,7 +2,7 @@
 // code registers its track, clip and marker kinds by name.
 //
 // In YAML a sequence asset reads:
-//   type: Sequence
+//   type: Timeline
 //   duration: 1.2                      # optional; at least the last clip end or marker
 //   tracks:
 //     - type: AttackTrack              # a registered track kind

@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(SequenceLoading, TracksClipsAndMarkersByKindName) {
-    Write("swing.yaml", R"(type: Sequence
+    Write("swing.yaml", R"(type: Timeline
 duration: 1.5
 tracks:
   - type: SwingTrack
@@ -88,24 +88,24 @@ TEST_F(SequenceLoading, MistakesAreRefusedWithFileAndLine) {
         const char* where;  // "file:line" the first error must start with
         const char* fragment;
     } cases[] = {
-        {"unknown track kind", "type: Sequence\ntracks:\n  - type: FlyTrack\n    name: X\n", "bad.yaml:3", "FlyTrack"},
-        {"unknown marker kind", "type: Sequence\nmarkers:\n  - {type: NopeMarker, time: 1}\n", "bad.yaml:3", "NopeMarker"},
-        {"unknown clip field", "type: Sequence\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+        {"unknown track kind", "type: Timeline\ntracks:\n  - type: FlyTrack\n    name: X\n", "bad.yaml:3", "FlyTrack"},
+        {"unknown marker kind", "type: Timeline\nmarkers:\n  - {type: NopeMarker, time: 1}\n", "bad.yaml:3", "NopeMarker"},
+        {"unknown clip field", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
                                "      - {start: 0, duration: 1, settings: {type: SwingClip, powr: 1}}\n",
          "bad.yaml:6", "powr"},
-        {"clip of another kind", "type: Sequence\ntracks:\n  - type: MarkerTrack\n    name: X\n    clips:\n"
+        {"clip of another kind", "type: Timeline\ntracks:\n  - type: MarkerTrack\n    name: X\n    clips:\n"
                                  "      - {start: 0, duration: 1, settings: {type: SwingClip}}\n",
          "bad.yaml:5", "clips"},
-        {"clip of another track kind", "type: Sequence\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+        {"clip of another track kind", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
                                        "      - {start: 0, duration: 1, settings: {type: OtherClip}}\n",
          "bad.yaml:6", "SwingClip"},
-        {"clip without settings", "type: Sequence\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+        {"clip without settings", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
                                   "      - {start: 0, duration: 1}\n",
          "bad.yaml:6", "settings"},
-        {"zero duration", "type: Sequence\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+        {"zero duration", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
                           "      - {start: 0, duration: 0, settings: {type: SwingClip}}\n",
          "bad.yaml:6", "duration"},
-        {"track without name", "type: Sequence\ntracks:\n  - type: SwingTrack\n", "bad.yaml:", "name"},
+        {"track without name", "type: Timeline\ntracks:\n  - type: SwingTrack\n", "bad.yaml:", "name"},
     };
     for (const Case& c : cases) {
         Write("bad.yaml", c.yaml);

@@ -35,7 +35,7 @@ protected:
         engine::RegisterUiTypes(registry_);
         engine::RegisterSequencerTypes(registry_);
         RegisterActorTypes(registry_);
-        Write("sequences/Attack1.yaml", "type: Sequence\nduration: 0.5\n");
+        Write("sequences/Attack1.yaml", "type: Timeline\nduration: 0.5\n");
         Write("skills/Attack1_MR.yaml", R"(type: ActorMR
 PosX: [[0, 0], [1, 0]]
 PosY: [[0, 0], [1, 0]]

@@ -48,7 +48,7 @@ protected:
         fs::remove_all(root_);
         RegisterAll(registry_);
         Write("skills/None_MR.yaml", "type: ActorMR\n");
-        Write("sequences/A1.yaml", "type: Sequence\nduration: 0.5\n");
+        Write("sequences/A1.yaml", "type: Timeline\nduration: 0.5\n");
         Write("skills/A1.yaml", Record("A1", "sequences/A1.yaml"));
         Write("skills/Idle.yaml", Record("Idle", "sequences/Idle.yaml"));
     }
@@ -63,7 +63,7 @@ protected:
         std::ofstream(root_ / path) << text;
     }
     /// The idle sequence with `tracks` (YAML list items at two spaces' indent).
-    void WriteIdle(const std::string& tracks) { Write("sequences/Idle.yaml", "type: Sequence\nduration: 1\ntracks:\n" + tracks); }
+    void WriteIdle(const std::string& tracks) { Write("sequences/Idle.yaml", "type: Timeline\nduration: 1\ntracks:\n" + tracks); }
     /// Builds the scene of one player with MySkill {Idle, A1} plus `extraSkills` (YAML entries).
     engine::SceneBuild BuildPlayer(engine::World& world, const std::string& extraSkills = "") {
         Write("scenes/Vek.yaml", R"(objects:

@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(CameraContentTest, AnAuthoredRigAndCameraSequencePlayTogether) {
-    Write("sequences/Skill.yaml", R"(type: Sequence
+    Write("sequences/Skill.yaml", R"(type: Timeline
 duration: 1
 tracks:
   - type: CameraTrack
@@ -127,7 +127,7 @@ tracks:
 }
 
 TEST_F(CameraContentTest, BadCameraClipsAreRefusedWithTheirField) {
-    const std::string head = "type: Sequence\ntracks:\n  - type: CameraTrack\n    name: C\n    clips:\n      - ";
+    const std::string head = "type: Timeline\ntracks:\n  - type: CameraTrack\n    name: C\n    clips:\n      - ";
     struct Case {
         const char* clip;
         const char* error;
@@ -143,7 +143,7 @@ TEST_F(CameraContentTest, BadCameraClipsAreRefusedWithTheirField) {
         const std::string error = SequenceError(head + c.clip + "\n");
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
-    EXPECT_NE(SequenceError(R"(type: Sequence
+    EXPECT_NE(SequenceError(R"(type: Timeline
 tracks:
   - type: CameraLevel2Track
     name: C2
