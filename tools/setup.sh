@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, playing and testing Vek needs.
+# Installs every Debian package that building, playing and testing Vek needs. Rendering runs on
+# Mesa's software rasteriser where there is no GPU: under Xvfb (xvfb, xauth) or, with no X server
+# at all, through SDL's offscreen driver on EGL (libegl1, libegl-mesa0).
 # Idempotent: asks dpkg which packages are missing and only then runs `apt-get update` (once) and
 # `apt-get install`, non-interactively, as root or through sudo.
 set -euo pipefail
@@ -9,7 +11,7 @@ packages=(
   libyaml-cpp-dev libsqlite3-dev libfmt-dev libspdlog-dev libcli11-dev libglm-dev libstb-dev
   libsdl2-dev libepoxy-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0
+  xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libegl1
 )
 
 missing=()

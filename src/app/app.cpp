@@ -5,10 +5,13 @@
 #include "app/game_session.h"
 #include "app/input_script.h"
 #include "app/script_input.h"
+#include "app/window_app.h"
 #include "engine/core/world.h"
+#include "engine/render/gl_window.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <ostream>
 
 namespace vek::app {
@@ -38,15 +41,18 @@ constexpr const char* kDemoScript = R"(
 )";
 
 struct Run {
-    int64_t frames;
-    double dt;
     InputScript script;
     std::ostream* events;     // the event log's stream, or nullptr
     std::ostream* echo;       // also prints every event here, or nullptr
     std::ostream* logErrors;  // warnings and errors of the log, or nullptr
 };
 
-int RunSession(Run run, const Options& options, const std::filesystem::path& contentRoot, std::ostream& err) {
+/// Runs the frames of a started session (headless, in a window, for a screenshot); returns the
+/// exit code.
+using Driver = std::function<int(GameSession& session, ScriptInputSource& script)>;
+
+int RunSession(Run run, const Options& options, const std::filesystem::path& contentRoot, std::ostream& err,
+               const Driver& drive) {
     GameSession session({contentRoot, options.dataDir, options.seed});
     engine::World& world = session.GetWorld();
     world.Events().SetStream(run.events);
@@ -58,10 +64,18 @@ int RunSession(Run run, const Options& options, const std::filesystem::path& con
         });
     if (!session.Start(err)) return kExitInvalidContent;
     ScriptInputSource source(std::move(run.script), session);
-    world.SetInputSource(&source);
-    RunFrames(world, run.frames, run.dt);
-    world.SetInputSource(nullptr);
-    return kExitOk;
+    return drive(session, source);
+}
+
+/// Headless frames at the fixed step, driven by the script.
+Driver Frames(int64_t frames, double dt) {
+    return [frames, dt](GameSession& session, ScriptInputSource& script) {
+        engine::World& world = session.GetWorld();
+        world.SetInputSource(&script);
+        RunFrames(world, frames, dt);
+        world.SetInputSource(nullptr);
+        return kExitOk;
+    };
 }
 
 /// Opens the --events file when one was given; false (after saying why) when it cannot be written.
@@ -84,32 +98,73 @@ int Validate(const std::filesystem::path& root, std::ostream& out) {
     return kExitInvalidContent;
 }
 
-int Headless(const Options& options, const std::filesystem::path& root, std::ostream& err) {
-    InputScript script;
-    if (options.input) {
-        InputScriptResult parsed = LoadInputScript(*options.input);
-        for (const std::string& error : parsed.errors) err << error << '\n';
-        if (!parsed.Ok()) return kExitUsage;
-        script = std::move(parsed.script);
-    }
-    std::ofstream events;
-    if (!OpenEventFile(options, events, err)) return kExitUsage;
-    Run run{options.frames, options.dt, std::move(script), options.events ? &events : nullptr, nullptr, &err};
-    return RunSession(std::move(run), options, root, err);
+/// Reads the --input script when one was given; false (after printing its errors) when it is bad.
+bool LoadScript(const Options& options, InputScript& script, std::ostream& err) {
+    if (!options.input) return true;
+    InputScriptResult parsed = LoadInputScript(*options.input);
+    for (const std::string& error : parsed.errors) err << error << '\n';
+    if (!parsed.Ok()) return false;
+    script = std::move(parsed.script);
+    return true;
 }
 
-int Demo(const Options& options, const Environment& environment, const std::filesystem::path& root,
-         std::ostream& out, std::ostream& err) {
-    out << (environment.hasDisplay ? "vek: the game window is not built yet"
-                                   : "vek: no display found (DISPLAY and WAYLAND_DISPLAY are unset)")
-        << "; running a short headless demo (" << kDemoFrames << " frames). Its events:\n";
+int Headless(const Options& options, const std::filesystem::path& root, std::ostream& err) {
+    InputScript script;
+    if (!LoadScript(options, script, err)) return kExitUsage;
+    std::ofstream events;
+    if (!OpenEventFile(options, events, err)) return kExitUsage;
+    Run run{std::move(script), options.events ? &events : nullptr, nullptr, &err};
+    return RunSession(std::move(run), options, root, err, Frames(options.frames, options.dt));
+}
+
+int Screenshot(const Options& options, const std::filesystem::path& root, std::ostream& out, std::ostream& err) {
+    InputScript script;
+    if (!LoadScript(options, script, err)) return kExitUsage;
+    std::ofstream events;
+    if (!OpenEventFile(options, events, err)) return kExitUsage;
+    std::string error;
+    std::unique_ptr<engine::GlWindow> window = OpenGameWindow(false, error);
+    if (!window) {
+        err << "vek: --screenshot needs an OpenGL 3.3 context: " << error << '\n';
+        return kExitInternal;
+    }
+    Run run{std::move(script), options.events ? &events : nullptr, nullptr, &err};
+    const ScreenshotRun shot{*options.screenshot, options.atFrame, options.dt};
+    return RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource& source) {
+        return TakeScreenshot(session, *window, source, shot, root, out, err);
+    });
+}
+
+int Window(std::unique_ptr<engine::GlWindow> window, const Options& options, const std::filesystem::path& root,
+           std::ostream& err) {
+    std::ofstream events;
+    if (!OpenEventFile(options, events, err)) return kExitUsage;
+    Run run{{}, options.events ? &events : nullptr, nullptr, &err};
+    return RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource&) {
+        return PlayInWindow(session, *window, root, err);
+    });
+}
+
+/// `why` says why there is no window.
+int Demo(const Options& options, const std::string& why, const std::filesystem::path& root, std::ostream& out,
+         std::ostream& err) {
+    out << "vek: " << why << "; running a short headless demo (" << kDemoFrames << " frames). Its events:\n";
     std::ofstream events;
     if (!OpenEventFile(options, events, err)) return kExitUsage;
     InputScriptResult demo = ParseInputScript(kDemoScript, "demo");
     // Events go to stdout; with --events they go to the file and are echoed to stdout.
-    Run run{kDemoFrames, options.dt, std::move(demo.script), options.events ? &events : &out,
-            options.events ? &out : nullptr, nullptr};
-    return RunSession(std::move(run), options, root, err);
+    Run run{std::move(demo.script), options.events ? &events : &out, options.events ? &out : nullptr, nullptr};
+    return RunSession(std::move(run), options, root, err, Frames(kDemoFrames, options.dt));
+}
+
+int Play(const Options& options, const Environment& environment, const std::filesystem::path& root,
+         std::ostream& out, std::ostream& err) {
+    if (!environment.hasDisplay)
+        return Demo(options, "no display found (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)", root, out, err);
+    std::string error;
+    std::unique_ptr<engine::GlWindow> window = OpenGameWindow(true, error);
+    if (!window) return Demo(options, "cannot open the game window: " + error, root, out, err);
+    return Window(std::move(window), options, root, err);
 }
 
 }  // namespace
@@ -119,7 +174,8 @@ Environment ReadEnvironment(const char* argv0) {
         const char* value = std::getenv(name);
         return value && *value;
     };
-    return {ExecutableDir(argv0), std::getenv("VEK_CONTENT_DIR"), isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")};
+    return {ExecutableDir(argv0), std::getenv("VEK_CONTENT_DIR"),
+            isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER")};
 }
 
 int RunApp(const Options& options, const Environment& environment, std::ostream& out, std::ostream& err) {
@@ -131,7 +187,8 @@ int RunApp(const Options& options, const Environment& environment, std::ostream&
     switch (options.mode) {
         case RunMode::Validate: return Validate(root.path, out);
         case RunMode::Headless: return Headless(options, root.path, err);
-        case RunMode::Play: return Demo(options, environment, root.path, out, err);
+        case RunMode::Screenshot: return Screenshot(options, root.path, out, err);
+        case RunMode::Play: return Play(options, environment, root.path, out, err);
     }
     return kExitUsage;
 }

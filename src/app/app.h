@@ -5,8 +5,10 @@
 //   or output file.
 // - A headless run writes its events to --events (if given) and warnings and errors of the log
 //   to `err`; the same options, script and seed give the same event log, byte for byte.
-// - Play without a window (none yet, or no display) prints a note and runs a short headless demo
-//   whose events go to `out`.
+// - Play opens the game window when there is a display (window_app.h); without one, or when the
+//   window cannot be opened, it prints why and runs a short headless demo whose events go to `out`.
+// - A screenshot run is a fixed-step run like a headless one that draws one frame offscreen
+//   (window_app.h); without an OpenGL context it exits 3.
 #pragma once
 
 #include "app/command_line.h"
@@ -19,7 +21,7 @@ namespace vek::app {
 struct Environment {
     std::filesystem::path exeDir;         // folder of the vek binary
     const char* contentDirVar = nullptr;  // $VEK_CONTENT_DIR
-    bool hasDisplay = false;              // $DISPLAY or $WAYLAND_DISPLAY set
+    bool hasDisplay = false;              // $DISPLAY, $WAYLAND_DISPLAY or $SDL_VIDEODRIVER set
 };
 
 Environment ReadEnvironment(const char* argv0);

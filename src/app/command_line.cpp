@@ -24,6 +24,9 @@ Persistent keys, in this order: --data-dir DIR, then $VEK_DATA_DIR, then the use
 Input script (--input), one event per line, '#' starts a comment:
   FRAME key KEY down|up     FRAME stick X Y     FRAME button attack|dodge|qte down|up
   FRAME click OPERATION     FRAME quit
+Window: J attack, K QTE, O dodge, WASD stick, Escape pause, F1 debug view; mouse or touch on the
+on-screen joystick and buttons; a gamepad (left stick, A attack, B dodge, Y QTE, Start pause).
+--screenshot also works without a display (SDL_VIDEODRIVER=offscreen).
 Event log (--events): JSON Lines, {"f":frame,"t":game_time,"ev":KIND,...}.
 
 Exit codes: 0 success, 1 invalid content, 2 bad arguments, input script or output file,
@@ -69,14 +72,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     Options options;
     bool headless = false;
     bool validate = false;
-    std::string input, events, dataDir, content;
+    std::string input, events, dataDir, content, screenshot;
 
     auto* validateFlag = app.add_flag("--validate", validate, "Check all content, print every error, exit 1 if any");
     auto* headlessFlag = app.add_flag("--headless", headless, "Run without a window at a fixed frame step");
     auto* frames = app.add_option("--frames", options.frames, "Frames to run headless (the run ends earlier on quit)")
                        ->type_name("N")
                        ->check(kFrameCount);
-    auto* dt = app.add_option("--dt", options.dt, "Seconds per headless frame (default 1/60)")
+    auto* dt = app.add_option("--dt", options.dt, "Seconds per headless or screenshot frame (default 1/60)")
                    ->type_name("S")
                    ->check(kFrameStep);
     auto* inputOption = app.add_option("--input", input, "Input script to play")->type_name("FILE")->check(CLI::ExistingFile.description(""));
@@ -84,21 +87,34 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     auto* seed = app.add_option("--seed", options.seed, "Seed of the random source (default 0)")->type_name("N")->check(kSeed);
     auto* dataOption = app.add_option("--data-dir", dataDir, "Folder of the persistent keys")->type_name("DIR");
     auto* contentOption = app.add_option("--content", content, "Content root")->type_name("DIR")->check(CLI::ExistingDirectory.description(""));
+    auto* screenshotOption = app.add_option("--screenshot", screenshot, "Render offscreen and write frame --at-frame as a PNG to FILE")
+                                 ->type_name("FILE");
+    auto* atFrame = app.add_option("--at-frame", options.atFrame, "Frame --screenshot captures (0 is the first)")
+                        ->type_name("N")
+                        ->check(kFrameCount);
 
     headlessFlag->needs(frames);
     frames->needs(headlessFlag);
-    dt->needs(headlessFlag);
-    inputOption->needs(headlessFlag);
-    validateFlag->excludes(headlessFlag)->excludes(eventsOption)->excludes(seed)->excludes(dataOption);
+    screenshotOption->needs(atFrame)->excludes(headlessFlag);
+    atFrame->needs(screenshotOption);
+    validateFlag->excludes(headlessFlag)->excludes(eventsOption)->excludes(seed)->excludes(dataOption)->excludes(screenshotOption);
 
     try {
         app.parse(argc, argv);
+        // Fixed-step runs only: headless ones and screenshots.
+        for (const CLI::Option* option : {dt, inputOption})
+            if (*option && !headless && !*screenshotOption)
+                throw CLI::RequiresError(option->get_name(), "--headless or --screenshot");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e, out, err);
         return {std::nullopt, code == 0 ? kExitOk : kExitUsage};
     }
 
-    options.mode = validate ? RunMode::Validate : headless ? RunMode::Headless : RunMode::Play;
+    options.mode = validate            ? RunMode::Validate
+                   : headless          ? RunMode::Headless
+                   : *screenshotOption ? RunMode::Screenshot
+                                       : RunMode::Play;
+    if (*screenshotOption) options.screenshot = screenshot;
     if (*inputOption) options.input = input;
     if (*eventsOption) options.events = events;
     if (*dataOption) options.dataDir = dataDir;

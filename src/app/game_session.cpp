@@ -2,23 +2,13 @@
 // interface module and the game's actor core.
 #include "app/game_session.h"
 
-#include "engine/anim/anim_types.h"
-#include "engine/camera/camera_types.h"
 #include "engine/content/content.h"
 #include "engine/core/world.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/render_types.h"
-#include "engine/sequencer/sequencer_types.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/store.h"
 #include "engine/ui/fixed_joystick.h"
-#include "engine/ui/ui_types.h"
-#include "game/actor/actor_types.h"
 #include "game/actor/input_manager.h"
-#include "game/animation/animation_types.h"
-#include "game/flow/flow_types.h"
-#include "game/markers/marker_types.h"
-#include "game/services/camera_service_types.h"
+#include "game/game_types.h"
 
 #include <ostream>
 
@@ -28,19 +18,6 @@ namespace {
 
 constexpr const char* kGameScene = "Vek";
 
-void RegisterGameTypes(engine::TypeRegistry& registry) {
-    engine::RegisterAnimTypes(registry);
-    engine::RegisterRenderTypes(registry);
-    engine::RegisterUiTypes(registry);
-    engine::RegisterSequencerTypes(registry);
-    engine::RegisterPhysicsTypes(registry);
-    engine::RegisterCameraTypes(registry);
-    game::RegisterActorTypes(registry);
-    game::RegisterFlowTypes(registry);
-    game::RegisterMarkerTypes(registry);
-    game::RegisterAnimationTypes(registry);
-    game::RegisterCameraServiceTypes(registry);
-}
 
 /// The first live component of type T, cached in `cache` until it goes away (a scene load).
 template <typename T>
@@ -55,7 +32,7 @@ T* Cached(engine::World& world, engine::Weak<T>& cache) {
 // last hook. The store keeps a reference to the world's log but never writes to it on closing.
 struct GameSession::Parts {
     explicit Parts(const Settings& s) : settings(s), world(engine::WorldSettings{.seed = s.seed}) {
-        RegisterGameTypes(registry);
+        game::RegisterGameTypes(registry);
     }
 
     Settings settings;
@@ -136,7 +113,7 @@ void GameSession::Click(std::string_view operation) {
 
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) {
     engine::TypeRegistry registry;
-    RegisterGameTypes(registry);
+    game::RegisterGameTypes(registry);
     std::vector<std::string> lines;
     for (const engine::ContentError& error : engine::ValidateContent(root, registry)) lines.push_back(error.ToString());
     return lines;

@@ -77,5 +77,22 @@ TEST_F(VekHeadless, ThePlayerEntersWithBirthThenRestsInALoopingIdle) {
     EXPECT_NEAR(skills[1].time - skills[0].time, 0.8, 0.02);  // the Birth clip's length
 }
 
+TEST_F(VekHeadless, WalkingUpToTheBossAndAttackingChainsTheComboAndHurtsIt) {
+    // W walks toward the boss; three taps of J a half second apart chain A1, A2 and A3.
+    std::vector<EventLine> events = Headless(240, "0 key W down\n40 key W up\n50 key J down\n53 key J up\n"
+                                                  "80 key J down\n83 key J up\n110 key J down\n113 key J up\n");
+    std::vector<std::string> chain;
+    bool bossHurt = false;
+    for (const EventLine& e : events) {
+        if (e.kind == "skill" && e.Field("actor") == "主角" && e.Field("name").rfind('A', 0) == 0)
+            chain.push_back(e.Field("name"));
+        if (e.kind == "hit" && e.Field("attacker") == "主角" && e.Field("target") == "Boss" &&
+            e.Field("outcome") == "hurt")
+            bossHurt = bossHurt || e.Field("reaction").rfind("Hurt_", 0) == 0;
+    }
+    EXPECT_EQ(chain, (std::vector<std::string>{"A1", "A2", "A3"}));
+    EXPECT_TRUE(bossHurt);
+}
+
 }  // namespace
 }  // namespace vek::e2e

@@ -1,18 +1,27 @@
 #include "engine/physics/rigidbody.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/assert.h"
+#include "engine/physics/bullet_bridge.h"
+#include "engine/physics/physics_world.h"
 
 namespace vek::engine {
 
-void Rigidbody::Tick() {
-    Transform& t = GetTransform();
-    t.SetPosition(t.Position() + velocity_ * GetWorld().GetTime().FixedDeltaTime());
+Rigidbody::Rigidbody() : bullet_(std::make_unique<BodyBullet>()) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &bullet_->compound);
+    bullet_->body = std::make_unique<btRigidBody>(info);
 }
 
-void Rigidbody::OnEnable() { GetWorld().System<RigidbodySystem>().Add(*this); }
+Rigidbody::~Rigidbody() { VEK_ASSERT(!inSimulation_, "a rigid body was destroyed inside the simulation"); }
 
-void Rigidbody::OnDisable() { GetWorld().System<RigidbodySystem>().Remove(*this); }
+void Rigidbody::SetVelocity(const Vec3& velocity) {
+    velocity_ = velocity;
+    if (bullet_->inWorld && !bullet_->kinematic) bullet_->body->setLinearVelocity(ToBt(velocity));
+}
 
-void RegisterPhysicsTypes(TypeRegistry& registry) { registry.Component<Rigidbody>("Rigidbody"); }
+void Rigidbody::OnEnable() { Physics(GetWorld()).Add(*this); }
+
+void Rigidbody::OnDisable() {
+    if (inSimulation_) Physics(GetWorld()).Remove(*this);
+}
 
 }  // namespace vek::engine

@@ -2,6 +2,11 @@
 
 namespace vek::engine {
 
+void Material::SetTexture(const std::string& parameter, const std::string& texture) {
+    textures_[parameter] = texture;
+    ++revision_;
+}
+
 const std::string& Material::GetTexture(const std::string& parameter) const {
     static const std::string kNone;
     auto it = textures_.find(parameter);

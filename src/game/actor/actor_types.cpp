@@ -6,6 +6,8 @@
 #include "game/actor/input_manager.h"
 #include "game/actor/state_manager.h"
 #include "game/animation/animation_manager.h"
+#include "game/combat/battle_manager.h"
+#include "game/combat/weapon_manager.h"
 
 namespace vek::game {
 
@@ -97,8 +99,11 @@ void RegisterComponents(engine::TypeRegistry& r) {
         .Field("LookAtTarget", &StateManager::LookAtTarget)
         .Field("Target", &StateManager::Target)
         .Field("SkillList", &StateManager::SkillList)
+        .Field("behaviorTree", &StateManager::behaviorTree)
         .Field("input", &StateManager::input)
         .Field("am", &StateManager::am)
+        .Field("wm", &StateManager::wm)
+        .Field("bm", &StateManager::bm)
         .Field("animancer", &StateManager::animancer)
         .Field("rigid", &StateManager::rigid)
         .Validate([](const StateManager& s, engine::ValidationContext& v) {

@@ -3,6 +3,8 @@
 #include "game/actor/actor_services.h"
 #include "game/flow/game_manager.h"
 
+#include "engine/physics/physics_world.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -18,7 +20,12 @@ void StateManager::Start() { NowHP = MaxHP; }
 
 void StateManager::Update() { ProbeGround(); }
 
-void StateManager::ProbeGround() {}
+void StateManager::ProbeGround() {
+    engine::PhysicsWorld& physics = engine::Physics(GetWorld());
+    const engine::Vec3 origin = GetTransform().Position() + engine::kUp;
+    const auto hit = physics.Raycast(origin, -engine::kUp, GroundDis, groundMask_.Get(physics));
+    IsGround = hit && hit->object->CompareTag("Ground");
+}
 
 void StateManager::AddHP(int value) {
     // Summed in 64 bits so that no value overflows; a negative MaxHP reads as 0.
@@ -46,7 +53,7 @@ void StateManager::AddMP(float value) {
 }
 
 void StateManager::AISwitch(bool 开关) {
-    // The behaviour tree is switched together with AIOFF once the tree runtime lands.
+    if (engine::BehaviorTree* tree = behaviorTree.Get()) tree->SetEnabled(开关);
     AIOFF = !开关;
 }
 

@@ -9,16 +9,19 @@
 // - `AddHP` keeps `NowHP` in 0 .. `MaxHP`; `AddMP` keeps `NowMP` in 0 .. `MaxMP` and drives the
 //   interface's single MP gauge; it reads the progress of the GameManager and ends at the first
 //   step whose service (the interface, actor_services.h, or the GameManager) is missing.
+// - `AISwitch` switches the behaviour tree together with `AIOFF`.
 // - `TagList` never holds a tag twice; `SonList` may hold an actor twice.
 // - Every frame the ground probe refreshes `IsGround` (ProbeGround).
 #pragma once
 
 #include "engine/anim/animation_player.h"
+#include "engine/bt/behavior_tree.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "game/actor/actor_assets.h"
@@ -32,6 +35,8 @@ namespace vek::game {
 
 class InputManager;
 class AnimationManager;
+class WeaponManager;
+class BattleManager;
 
 class StateManager : public engine::Component {
 public:
@@ -85,8 +90,12 @@ public:
     std::vector<engine::Weak<engine::Object>> VFXList;
     /// The actor's skill identifiers; nothing reads it at run time.
     engine::AssetRef<game::SkillList> SkillList;
+    /// The actor's behaviour tree (decision layer), switched by AISwitch.
+    engine::Weak<engine::BehaviorTree> behaviorTree;
     engine::Weak<InputManager> input;
     engine::Weak<AnimationManager> am;
+    engine::Weak<WeaponManager> wm;
+    engine::Weak<BattleManager> bm;
     /// The actor's animation player.
     engine::Weak<engine::AnimationPlayer> animancer;
     /// The actor's rigid body; movement sets its velocity.
@@ -96,7 +105,8 @@ public:
     void AddHP(int value);
     /// Changes MP and drives the interface's MP gauge.
     void AddMP(float value);
-    /// 开关 (switch): true clears AIOFF, false sets it.
+    /// 开关 (switch): true enables the behaviour tree (when there is one) and clears AIOFF; false
+    /// disables it (its running tasks end) and sets AIOFF.
     void AISwitch(bool 开关);
     void ChangePhase(int phase) { Phase = phase; }
     int GetPhase() const { return Phase; }
@@ -116,12 +126,14 @@ protected:
 
 private:
     /// Refreshes IsGround: a ray from one unit above the origin straight down, GroundDis long,
-    /// against the layer "Ground"; grounded when it hits an object tagged "Ground". The ray cast
-    /// lands with the physics module; until then IsGround keeps its value.
+    /// against the layer "Ground" only; grounded when the collider hit is on an object tagged
+    /// "Ground".
     void ProbeGround();
 
     /// The size last given to the MP gauge; both components equal NowMP.
     engine::Vec2 QTE_Value{0.0f};
+    /// The mask of the layer "Ground", resolved on first use.
+    engine::CachedLayerMask groundMask_{"Ground"};
 };
 
 }  // namespace vek::game

@@ -15,6 +15,8 @@
 #include "engine/sequencer/sequencer_types.h"
 #include "engine/ui/ui_types.h"
 
+#include "game/game_types.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,17 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void RegisterAll(engine::TypeRegistry& r) {
-    engine::RegisterAnimTypes(r);
-    engine::RegisterRenderTypes(r);
-    engine::RegisterUiTypes(r);
-    engine::RegisterSequencerTypes(r);
-    engine::RegisterPhysicsTypes(r);
-    RegisterActorTypes(r);
-    RegisterFlowTypes(r);
-    RegisterMarkerTypes(r);
-    RegisterAnimationTypes(r);
-}
+void RegisterAll(engine::TypeRegistry& r) { RegisterGameTypes(r); }
 
 // A scratch content root with a player whose skills are "Idle" and "A1".
 class SkillContentTest : public ::testing::Test {

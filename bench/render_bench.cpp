@@ -1,0 +1,117 @@
+// One rendered 960 x 540 frame of an arena-sized scene, offscreen, on whatever OpenGL the machine
+// has (Mesa's software rasteriser in CI): shadow map, lit parts, a dissolving part. The frame is
+// waited for (glFinish), so the time is the GPU's as well as ours. Without an OpenGL 3.3 context
+// the benchmark reports why and is skipped.
+#include "alloc_counter.h"
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/gl_window.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_camera.h"
+#include "engine/render/renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace vek::bench {
+namespace {
+
+using engine::MeshKind;
+using engine::Vec3;
+using engine::Vec4;
+
+/// The context lives for the whole run: benchmarks are entered several times.
+struct Gpu {
+    std::unique_ptr<engine::GlWindow> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::string error;
+};
+
+Gpu& SharedGpu() {
+    static Gpu* gpu = [] {
+        auto* g = new Gpu();  // never destroyed: the driver outlives main's return
+        g->window = engine::GlWindow::Open({"vek_bench", 960, 540, false, false}, g->error);
+        if (g->window) g->renderer = engine::Renderer::Create({960, 540, {}}, g->error);
+        return g;
+    }();
+    return *gpu;
+}
+
+std::shared_ptr<engine::Material> MakeMaterial(Vec4 color, float dissolve) {
+    auto m = std::make_shared<engine::Material>();
+    m->SetColor("_BaseColor", color);
+    m->SetFloat("_Dissolve", dissolve);
+    return m;
+}
+
+void Part(engine::World& world, MeshKind kind, Vec3 size, Vec3 position, const std::shared_ptr<engine::Material>& material) {
+    engine::Object& o = world.CreateObject("Part");
+    o.GetTransform().SetPosition(position);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = kind;
+    r.size = size;
+    r.material = engine::AssetRef<engine::Material>("bench", material);
+}
+
+/// Ground, four walls, eight props and two actors of eight parts each.
+void BuildArena(engine::World& world) {
+    engine::Object& eye = world.CreateObject("Camera");
+    eye.GetTransform().SetPosition({0, 5.5f, -9});
+    eye.GetTransform().SetEulerAngles({24, 0, 0});
+    eye.AddComponent<engine::RenderCamera>();
+    world.CreateObject("Sun").AddComponent<engine::DirectionalLight>().GetTransform().SetEulerAngles({50, -30, 0});
+
+    const auto stone = MakeMaterial({0.3f, 0.3f, 0.32f, 1}, 0.0f);
+    const auto hero = MakeMaterial({0.2f, 0.4f, 0.85f, 1}, 0.0f);
+    const auto boss = MakeMaterial({0.7f, 0.2f, 0.2f, 1}, 0.3f);  // half dissolved: discards and edges
+    Part(world, MeshKind::Plane, {40, 1, 40}, {0, 0, 0}, stone);
+    for (float side : {-1.0f, 1.0f}) {
+        Part(world, MeshKind::Box, {40, 3, 1}, {0, 1.5f, side * 20}, stone);
+        Part(world, MeshKind::Box, {1, 3, 40}, {side * 20, 1.5f, 0}, stone);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const float x = -14.0f + 4.0f * static_cast<float>(i);
+        Part(world, i % 2 ? MeshKind::Cylinder : MeshKind::Sphere, {1.5f, 2.0f, 1.5f}, {x, 1.0f, 12.0f}, stone);
+    }
+    for (const auto& [material, x] : {std::pair{hero, -1.5f}, std::pair{boss, 1.5f}}) {
+        Part(world, MeshKind::Capsule, {0.8f, 1.8f, 0.8f}, {x, 0.9f, 0}, material);
+        Part(world, MeshKind::Sphere, {0.5f, 0.5f, 0.5f}, {x, 2.0f, 0}, material);
+        for (float side : {-1.0f, 1.0f}) {
+            Part(world, MeshKind::Box, {0.2f, 0.8f, 0.2f}, {x + side * 0.55f, 1.2f, 0}, material);
+            Part(world, MeshKind::Cylinder, {0.25f, 0.9f, 0.25f}, {x + side * 0.2f, 0.45f, 0}, material);
+        }
+        Part(world, MeshKind::Disc, {1.2f, 0, 1.2f}, {x, 0.01f, 0}, stone);
+        Part(world, MeshKind::Box, {0.1f, 1.2f, 0.1f}, {x + 0.7f, 1.0f, 0.3f}, stone);
+    }
+}
+
+void BM_RenderedFrame960x540(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    if (!gpu.renderer) {
+        state.SkipWithError(("no OpenGL 3.3 context: " + gpu.error).c_str());
+        return;
+    }
+    engine::World world;
+    BuildArena(world);
+    gpu.renderer->Attach(world);
+    for (int i = 0; i < 5; ++i) {  // warm-up: shaders specialise, bindings and buffers settle
+        world.Step(1.0 / 60.0);
+        gpu.renderer->Finish();
+    }
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        world.Step(1.0 / 60.0);
+        gpu.renderer->Finish();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+    gpu.renderer->Detach();
+}
+BENCHMARK(BM_RenderedFrame960x540)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vek::bench

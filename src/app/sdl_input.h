@@ -1,0 +1,64 @@
+// The game window's input, read from SDL once per frame at the world's input poll.
+//
+// Contract:
+// - Keyboard: every key the engine names (J, K, O, W, A, S, D, Escape, F1...) is held in the
+//   world's InputState while it is down. A key pressed and released within one frame still counts
+//   as down for that frame and goes up in the next, so a quick tap is never lost. Keys are let go
+//   when the window loses focus.
+// - Mouse and touch reach the OnScreenControls (joystick and three buttons); window coordinates
+//   are mapped onto the rendered image. Touch-emulated mouse events are ignored (the finger events
+//   carry them).
+// - Gamepad, through SDL's game-controller interface (the first one connected): the left stick
+//   drives the on-screen joystick's axes (beyond a dead zone of 0.25), A presses attack, B dodge,
+//   Y QTE (through the same ScriptTarget as input scripts), and Start holds Escape.
+// - Closing the window asks the world to quit.
+#pragma once
+
+#include "app/on_screen_controls.h"
+#include "engine/core/input_state.h"
+
+#include <array>
+#include <cstdint>
+
+struct SDL_Window;
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace vek::app {
+
+class SdlInput final : public engine::InputSource {
+public:
+    /// `screen` is the size of the rendered image, in pixels.
+    SdlInput(ScriptTarget& target, SDL_Window* window, engine::Vec2 screen);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    void Poll(engine::World& world, engine::InputState& state) override;
+
+private:
+    static constexpr size_t kKeys = static_cast<size_t>(engine::Key::Count);
+
+    void Handle(const SDL_Event& event, engine::World& world);
+    void SetKey(int scancode, bool down);
+    engine::Vec2 FromWindow(int x, int y) const;
+    void OpenPad(int deviceIndex);
+    void ClosePad();
+    void PadButton(int button, bool down);
+    void PollPadStick();
+
+    ScriptTarget& target_;
+    SDL_Window* window_;
+    engine::Vec2 screen_;
+    OnScreenControls controls_;
+    std::array<bool, kKeys> keyboard_{};
+    std::array<bool, kKeys> wentDown_{};     // pressed during the current poll
+    std::array<bool, kKeys> releaseLater_{}; // released in the poll it was pressed in
+    bool padEscape_ = false;
+    _SDL_GameController* pad_ = nullptr;
+    int32_t padId_ = -1;
+    std::array<bool, 3> padButtons_{};
+    engine::Vec2 padStick_{0.0f};
+};
+
+}  // namespace vek::app

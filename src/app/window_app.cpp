@@ -1,0 +1,97 @@
+#include "app/window_app.h"
+
+#include "app/command_line.h"
+#include "app/game_session.h"
+#include "app/sdl_input.h"
+#include "engine/core/world.h"
+#include "engine/render/gl_window.h"
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+
+#include <ostream>
+
+namespace vek::app {
+
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;  // 16:9
+
+std::unique_ptr<engine::Renderer> MakeRenderer(const std::filesystem::path& contentRoot, std::ostream& err) {
+    std::string error;
+    auto renderer = engine::Renderer::Create({kWidth, kHeight, contentRoot}, error);
+    if (!renderer) err << "vek: cannot set up the renderer: " << error << '\n';
+    return renderer;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::GlWindow> OpenGameWindow(bool visible, std::string& error) {
+    return engine::GlWindow::Open({"Vek", kWidth, kHeight, visible, true}, error);
+}
+
+int PlayInWindow(GameSession& session, engine::GlWindow& window, const std::filesystem::path& contentRoot,
+                 std::ostream& err) {
+    std::unique_ptr<engine::Renderer> renderer = MakeRenderer(contentRoot, err);
+    if (!renderer) return kExitInternal;
+    engine::World& world = session.GetWorld();
+    SdlInput input(session, window.Handle(), {static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    world.SetInputSource(&input);
+    renderer->Attach(world);
+
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 previous = SDL_GetPerformanceCounter();
+    double frameSeconds = 1.0 / 60.0;  // the first frame's step
+    while (!world.QuitRequested()) {
+        world.Step(frameSeconds);
+        renderer->PresentTo(window.DrawableWidth(), window.DrawableHeight());
+        window.Present();
+        if (const int fps = world.TargetFrameRate(); fps > 0) {
+            const double budget = 1.0 / fps;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - previous) / ticks;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        frameSeconds = static_cast<double>(now - previous) / ticks;
+        previous = now;
+    }
+    world.Events().Emit("quit", {{"reason", "quit"}});
+    renderer->Detach();
+    world.SetInputSource(nullptr);
+    return kExitOk;
+}
+
+int TakeScreenshot(GameSession& session, engine::GlWindow& window, engine::InputSource& input,
+                   const ScreenshotRun& run, const std::filesystem::path& contentRoot, std::ostream& out,
+                   std::ostream& err) {
+    std::unique_ptr<engine::Renderer> renderer = MakeRenderer(contentRoot, err);
+    if (!renderer) return kExitInternal;
+    engine::World& world = session.GetWorld();
+    world.SetInputSource(&input);
+    // Only the captured frame is drawn: nothing drawn carries over from one frame to the next.
+    int64_t stepped = 0;
+    for (; stepped < run.atFrame && !world.QuitRequested(); ++stepped) world.Step(run.dt);
+    const bool reached = !world.QuitRequested();
+    if (reached) {
+        renderer->Attach(world);
+        world.Step(run.dt);
+        renderer->Detach();
+    }
+    world.SetInputSource(nullptr);
+    world.Events().Emit("quit", {{"reason", world.QuitRequested() ? "quit" : "frames"}});
+    if (!reached) {
+        err << "vek: --screenshot: the run quit after " << stepped << " frames, before frame " << run.atFrame << '\n';
+        return kExitUsage;
+    }
+    std::string error;
+    if (!engine::WritePng(run.file, renderer->ReadPixels(), error)) {
+        err << "vek: --screenshot: " << error << '\n';
+        return kExitUsage;
+    }
+    out << "vek: frame " << run.atFrame << " written to " << run.file.string() << " (" << renderer->Width() << 'x'
+        << renderer->Height() << ", video driver " << window.VideoDriver() << ", " << window.Description() << ")\n";
+    return kExitOk;
+}
+
+}  // namespace vek::app

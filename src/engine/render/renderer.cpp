@@ -1,0 +1,699 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/debug_draw.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/driver_allocations.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_camera.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/screen_overlay.h"
+#include "engine/render/shaders.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+namespace vek::engine {
+
+namespace {
+
+constexpr int kShadowMapSize = 1024;       // texels per side
+constexpr float kShadowHalfSize = 14.0f;   // scene units covered around the camera's focus
+constexpr float kShadowDepth = 60.0f;      // scene units in front of and behind the focus
+constexpr float kFocusDistance = 25.0f;    // farthest focus from the camera, scene units
+constexpr int kShadowUnit = 7;             // material textures take units 0 up
+constexpr Vec4 kDefaultClear{0.08f, 0.08f, 0.1f, 1.0f};
+constexpr Vec3 kDefaultLightDirection{0.35f, -0.8f, 0.45f};
+
+std::atomic<uint64_t> nextSerial{1};
+
+static_assert(sizeof(ScreenDisc) == 8 * sizeof(float), "overlay instances are uploaded as two vec4");
+static_assert(sizeof(DebugVertex) == 7 * sizeof(float), "debug vertices are uploaded as vec3 + vec4");
+static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "mesh vertices are uploaded as vec3 + vec3 + vec2");
+
+Vec3 ToDisplay(const Vec4& linear) { return glm::pow(Vec3(glm::clamp(linear, 0.0f, 1.0f)), Vec3(1.0f / 2.2f)); }
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+GpuMesh Upload(const MeshData& data) {
+    GpuMesh mesh;
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ibo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    return mesh;
+}
+
+void Release(GpuMesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ibo);
+    mesh = {};
+}
+
+/// A growable stream buffer with its vertex array (debug lines, overlay shapes).
+struct StreamBuffer {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    size_t capacity = 0;  // bytes
+
+    void Upload(const void* data, size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+};
+
+/// A material shader and the locations of what the engine gives it.
+struct MeshProgram {
+    std::unique_ptr<GlProgram> program;
+    int model, normalMatrix, viewProj, shadowMatrix, tint, cameraPos, lightDir, lightColor, ambient, fogColor,
+        fogDensity, shadowMap, shadowOn;
+    int dissolve, noiseScale;  // material indices of "_Dissolve" and "_NoiseScale", or -1
+
+    explicit MeshProgram(std::unique_ptr<GlProgram> p)
+        : program(std::move(p)),
+          model(program->Location("u_Model")),
+          normalMatrix(program->Location("u_NormalMatrix")),
+          viewProj(program->Location("u_ViewProj")),
+          shadowMatrix(program->Location("u_ShadowMatrix")),
+          tint(program->Location("u_Tint")),
+          cameraPos(program->Location("u_CameraPos")),
+          lightDir(program->Location("u_LightDir")),
+          lightColor(program->Location("u_LightColor")),
+          ambient(program->Location("u_Ambient")),
+          fogColor(program->Location("u_FogColor")),
+          fogDensity(program->Location("u_FogDensity")),
+          shadowMap(program->Location("u_ShadowMap")),
+          shadowOn(program->Location("u_ShadowOn")),
+          dissolve(program->MaterialIndex("_Dissolve")),
+          noiseScale(program->MaterialIndex("_NoiseScale")) {}
+};
+
+/// What a material resolves to for one renderer: its shader and, per material uniform of that
+/// shader, where the value lives (nullptr: the shader's default) or which texture to bind.
+struct MaterialBinding final : MaterialCache {
+    uint64_t renderer = 0;
+    uint64_t revision = 0;
+    const MeshProgram* shader = nullptr;
+    std::vector<const float*> values;
+    std::vector<GLuint> textures;
+
+    float Float(int index) const {
+        const MaterialUniform& u = shader->program->MaterialUniforms()[static_cast<size_t>(index)];
+        return values[static_cast<size_t>(index)] ? *values[static_cast<size_t>(index)] : u.fallback.x;
+    }
+};
+
+/// Ties a renderer to the world it is attached to: when the world goes first, the renderer
+/// forgets it (its frame hook went with the world), so either may be destroyed first.
+struct RendererLink final : WorldSystem {
+    explicit RendererLink(World&) {}
+    ~RendererLink() override {
+        if (attached) *attached = nullptr;
+    }
+    World** attached = nullptr;  // the attached renderer's world pointer
+};
+
+/// Everything that stays the same for all draws of one frame.
+struct FrameSetup {
+    Mat4 viewProj;
+    Mat4 shadowMatrix;
+    Vec3 cameraPos;
+    Vec3 lightDir;
+    Vec3 lightColor;
+    Vec3 ambient;
+    Vec3 fogColor;
+    float fogDensity;
+    bool shadows;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    uint64_t serial = nextSerial++;
+    RendererSettings settings;
+    GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;  // drawn into, multisampled when asked
+    GLuint resolved = 0, resolvedColor = 0;             // the finished image (when multisampled)
+    int samples = 1;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
+    std::unique_ptr<GlProgram> shadow, lines, overlay;
+    int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
+    int linesViewProj = -1, overlayScreen = -1;
+    std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
+    std::vector<std::pair<float, GpuMesh>> capsules;
+    StreamBuffer lineStream, overlayStream;
+    GLuint white = 0;
+    std::unordered_map<std::string, GLuint> textures;  // by name; failed loads map to `white`
+    Material defaultMaterial;
+    World* world = nullptr;
+    int hook = 0;
+    bool debugView = false;
+    bool warnedNoCamera = false;
+
+    ~Impl();
+    bool Init(std::string& error);
+    void Render(World& w);
+    FrameSetup Setup(const RenderCamera& camera, const DirectionalLight* light) const;
+    void ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
+    void MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
+    void DrawLines(DebugLines& debug, const Mat4& viewProj);
+    void DrawOverlay(ScreenOverlay& overlay);
+    const GpuMesh& MeshFor(const PrimitiveFit& fit);
+    const MaterialBinding& Bind(const Material& material, Log& log);
+    GLuint Texture(const std::string& name, Log& log);
+    Mat4 ModelMatrix(const MeshRenderer& renderer, PrimitiveFit& fit) const;
+};
+
+Renderer::Impl::~Impl() {
+    for (GpuMesh& mesh : meshes)
+        if (mesh.vao) Release(mesh);
+    for (auto& [height, mesh] : capsules) Release(mesh);
+    for (StreamBuffer* s : {&lineStream, &overlayStream}) {
+        glDeleteVertexArrays(1, &s->vao);
+        glDeleteBuffers(1, &s->vbo);
+    }
+    for (auto& [name, id] : textures)
+        if (id != white) glDeleteTextures(1, &id);
+    glDeleteTextures(1, &white);
+    glDeleteTextures(1, &shadowMap);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteRenderbuffers(1, &colorBuffer);
+    glDeleteRenderbuffers(1, &depthBuffer);
+    glDeleteFramebuffers(1, &fbo);
+    if (resolved != fbo) {
+        glDeleteRenderbuffers(1, &resolvedColor);
+        glDeleteFramebuffers(1, &resolved);
+    }
+}
+
+bool Renderer::Impl::Init(std::string& error) {
+    if (settings.width <= 0 || settings.height <= 0) {
+        error = "the render target needs a size above 0";
+        return false;
+    }
+    for (const ShaderSource& source : MaterialShaders()) {
+        auto program = GlProgram::Build(source, error);
+        if (!program) return false;
+        shaders.emplace_back(std::move(program));
+    }
+    if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
+    if (!(lines = GlProgram::Build(LineShader(), error))) return false;
+    if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
+    shadowModel = shadow->Location("u_Model");
+    shadowMatrix = shadow->Location("u_ShadowMatrix");
+    shadowDissolve = shadow->Location("u_Dissolve");
+    shadowNoise = shadow->Location("u_NoiseScale");
+    linesViewProj = lines->Location("u_ViewProj");
+    overlayScreen = overlay->Location("u_ScreenSize");
+
+    // The frame's target, and with multisampling the single-sampled image it resolves into.
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::clamp(settings.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colorBuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, settings.width, settings.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT24, settings.width,
+                                     settings.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the offscreen render target is not complete";
+        return false;
+    }
+    resolved = fbo;
+    if (samples > 1) {
+        glGenFramebuffers(1, &resolved);
+        glGenRenderbuffers(1, &resolvedColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolvedColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, settings.width, settings.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColor);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "the resolved render target is not complete";
+            return false;
+        }
+    }
+
+    // The shadow map, read with depth comparison (2 x 2 filtered by the sampler).
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the shadow map target is not complete";
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    for (int k = 0; k < kMeshKindCount; ++k)
+        if (static_cast<MeshKind>(k) != MeshKind::Capsule)
+            meshes[static_cast<size_t>(k)] = Upload(BuildPrimitiveMesh(static_cast<MeshKind>(k)));
+
+    glGenVertexArrays(1, &lineStream.vao);
+    glGenBuffers(1, &lineStream.vbo);
+    glBindVertexArray(lineStream.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineStream.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DebugVertex), reinterpret_cast<void*>(offsetof(DebugVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DebugVertex), reinterpret_cast<void*>(offsetof(DebugVertex, color)));
+
+    glGenVertexArrays(1, &overlayStream.vao);
+    glGenBuffers(1, &overlayStream.vbo);
+    glBindVertexArray(overlayStream.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayStream.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenDisc), reinterpret_cast<void*>(offsetof(ScreenDisc, center)));
+    glVertexAttribDivisor(0, 1);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenDisc), reinterpret_cast<void*>(offsetof(ScreenDisc, color)));
+    glVertexAttribDivisor(1, 1);
+    glBindVertexArray(0);
+
+    defaultMaterial.name = "Default";
+    defaultMaterial.shader = "Lit";
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+const GpuMesh& Renderer::Impl::MeshFor(const PrimitiveFit& fit) {
+    if (fit.kind != MeshKind::Capsule) return meshes[static_cast<size_t>(fit.kind)];
+    for (const auto& [height, mesh] : capsules)
+        if (height == fit.capsuleHeight) return mesh;
+    capsules.emplace_back(fit.capsuleHeight, Upload(BuildPrimitiveMesh(MeshKind::Capsule, fit.capsuleHeight)));
+    return capsules.back().second;
+}
+
+GLuint Renderer::Impl::Texture(const std::string& name, Log& log) {
+    if (name.empty()) return white;
+    if (auto it = textures.find(name); it != textures.end()) return it->second;
+    GLuint id = white;
+    const std::filesystem::path relative = std::filesystem::path(name).lexically_normal();
+    Image image;
+    std::string error;
+    if (settings.textureRoot.empty() || relative.is_absolute() || relative.empty() || *relative.begin() == "..") {
+        log.Warn("texture '{}': not a path inside the content root; drawing white", name);
+    } else if (!ReadImage(settings.textureRoot / relative, image, error)) {
+        log.Warn("texture '{}': {}; drawing white", name, error);
+    } else {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    textures.emplace(name, id);
+    return id;
+}
+
+const MaterialBinding& Renderer::Impl::Bind(const Material& material, Log& log) {
+    auto* binding = dynamic_cast<MaterialBinding*>(material.RenderCache());
+    if (binding && binding->renderer == serial && binding->revision == material.Revision()) return *binding;
+    const bool first = !binding;
+    if (first) {
+        auto made = std::make_unique<MaterialBinding>();
+        binding = made.get();
+        material.SetRenderCache(std::move(made));
+    }
+    binding->renderer = serial;
+    binding->revision = material.Revision();
+    binding->shader = &shaders.front();
+    if (!material.shader.empty()) {
+        auto it = std::find_if(shaders.begin(), shaders.end(),
+                               [&](const MeshProgram& s) { return s.program->Name() == material.shader; });
+        if (it != shaders.end())
+            binding->shader = &*it;
+        else if (first)  // once per material, not again when parameters are added
+            log.Warn("material '{}': no shader named '{}'; drawing it with 'Lit'", material.name, material.shader);
+    }
+    const std::vector<MaterialUniform>& uniforms = binding->shader->program->MaterialUniforms();
+    binding->values.assign(uniforms.size(), nullptr);
+    binding->textures.assign(uniforms.size(), 0);
+    for (size_t i = 0; i < uniforms.size(); ++i) {
+        const MaterialUniform& u = uniforms[i];
+        switch (u.kind) {
+            case ParameterKind::Float: binding->values[i] = material.FindFloat(u.name); break;
+            case ParameterKind::Vector: {
+                const Vec4* value = material.FindColor(u.name);
+                if (!value) value = material.FindVector(u.name);
+                binding->values[i] = value ? &value->x : nullptr;
+                break;
+            }
+            case ParameterKind::Texture: {
+                const std::string* texture = material.FindTexture(u.name);
+                binding->textures[i] = Texture(texture ? *texture : std::string(), log);
+                break;
+            }
+        }
+    }
+    return *binding;
+}
+
+Mat4 Renderer::Impl::ModelMatrix(const MeshRenderer& renderer, PrimitiveFit& fit) const {
+    fit = FitPrimitive(renderer.mesh, renderer.size);
+    return renderer.GetTransform().LocalToWorld() * glm::scale(Mat4(1.0f), fit.scale);
+}
+
+FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLight* light) const {
+    FrameSetup frame{};
+    const Transform& eye = camera.GetTransform();
+    const float aspect = static_cast<float>(settings.width) / static_cast<float>(settings.height);
+    frame.viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    frame.cameraPos = eye.Position();
+    frame.fogColor = Vec3(camera.clearColor);
+    frame.fogDensity = 1.2f / camera.farClip;
+    if (light) {
+        frame.lightDir = light->GetTransform().Forward();
+        frame.lightColor = Vec3(light->color) * light->intensity;
+        frame.ambient = Vec3(light->ambient);
+        frame.shadows = light->shadows;
+    } else {
+        frame.lightDir = glm::normalize(kDefaultLightDirection);
+        frame.lightColor = Vec3(1.0f);
+        frame.ambient = Vec3(0.3f);
+        frame.shadows = false;
+    }
+    if (frame.shadows) {
+        // Shadows cover a square around where the camera looks at the ground, snapped to whole
+        // texels so they do not shimmer as the camera moves.
+        const Vec3 forward = eye.Forward();
+        float distance = kFocusDistance * 0.5f;
+        if (forward.y < -0.05f && frame.cameraPos.y > 0.0f) distance = std::min(frame.cameraPos.y / -forward.y, kFocusDistance);
+        const Vec3 focus = frame.cameraPos + forward * distance;
+        const Mat4 lightView = ViewFromPose(Vec3(0.0f), LookRotation(frame.lightDir).value_or(IdentityQuat()));
+        Vec3 center = Vec3(lightView * Vec4(focus, 1.0f));
+        const float texel = 2.0f * kShadowHalfSize / kShadowMapSize;
+        center.x = std::floor(center.x / texel) * texel;
+        center.y = std::floor(center.y / texel) * texel;
+        const Mat4 projection = glm::ortho(center.x - kShadowHalfSize, center.x + kShadowHalfSize, center.y - kShadowHalfSize,
+                                           center.y + kShadowHalfSize, -center.z - kShadowDepth, -center.z + kShadowDepth);
+        frame.shadowMatrix = projection * lightView;
+    }
+    return frame;
+}
+
+void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // flat parts cast shadows from either side
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadow->Id());
+    glUniformMatrix4fv(shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+    for (const MeshRenderer* renderer : scene.Renderers()) {
+        PrimitiveFit fit{};
+        const Mat4 model = ModelMatrix(*renderer, fit);
+        const MaterialBinding& binding = Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log);
+        const MeshProgram& shader = *binding.shader;
+        glUniform1f(shadowDissolve, shader.dissolve >= 0 ? binding.Float(shader.dissolve) : 0.0f);
+        glUniform1f(shadowNoise, shader.noiseScale >= 0 ? binding.Float(shader.noiseScale) : 1.0f);
+        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(model));
+        const GpuMesh& mesh = MeshFor(fit);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    for (const MeshProgram& shader : shaders) {
+        glUseProgram(shader.program->Id());
+        glUniformMatrix4fv(shader.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        glUniformMatrix4fv(shader.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+        glUniform3fv(shader.cameraPos, 1, glm::value_ptr(frame.cameraPos));
+        glUniform3fv(shader.lightDir, 1, glm::value_ptr(frame.lightDir));
+        glUniform3fv(shader.lightColor, 1, glm::value_ptr(frame.lightColor));
+        glUniform3fv(shader.ambient, 1, glm::value_ptr(frame.ambient));
+        glUniform3fv(shader.fogColor, 1, glm::value_ptr(frame.fogColor));
+        glUniform1f(shader.fogDensity, frame.fogDensity);
+        glUniform1i(shader.shadowMap, kShadowUnit);
+        glUniform1f(shader.shadowOn, frame.shadows ? 1.0f : 0.0f);
+    }
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+
+    const MeshProgram* current = nullptr;
+    bool culling = true;
+    for (const MeshRenderer* renderer : scene.Renderers()) {
+        PrimitiveFit fit{};
+        const Mat4 model = ModelMatrix(*renderer, fit);
+        const MaterialBinding& binding = Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log);
+        const MeshProgram& shader = *binding.shader;
+        if (&shader != current) {
+            glUseProgram(shader.program->Id());
+            current = &shader;
+        }
+        // A dissolving surface shows its inside through the holes.
+        const bool dissolving = shader.dissolve >= 0 && binding.Float(shader.dissolve) > 0.0f;
+        if (dissolving == culling) {
+            culling = !dissolving;
+            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        }
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+        // A mirroring transform turns the winding round.
+        glFrontFace(glm::determinant(normalMatrix) < 0.0f ? GL_CCW : GL_CW);
+        glUniformMatrix4fv(shader.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(shader.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(shader.tint, 1, glm::value_ptr(renderer->color));
+        const std::vector<MaterialUniform>& uniforms = shader.program->MaterialUniforms();
+        for (size_t i = 0; i < uniforms.size(); ++i) {
+            const MaterialUniform& u = uniforms[i];
+            const float* value = binding.values[i] ? binding.values[i] : &u.fallback.x;
+            switch (u.kind) {
+                case ParameterKind::Float: glUniform1f(u.location, *value); break;
+                case ParameterKind::Vector: glUniform4fv(u.location, 1, value); break;
+                case ParameterKind::Texture:
+                    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
+                    glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
+                    break;
+            }
+        }
+        const GpuMesh& mesh = MeshFor(fit);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glFrontFace(GL_CW);
+}
+
+void Renderer::Impl::DrawLines(DebugLines& debug, const Mat4& viewProj) {
+    const std::vector<DebugVertex>& vertices = debug.Vertices();
+    if (vertices.empty()) return;
+    lineStream.Upload(vertices.data(), vertices.size() * sizeof(DebugVertex));
+    glDisable(GL_DEPTH_TEST);  // shapes inside bodies stay visible
+    glUseProgram(lines->Id());
+    glUniformMatrix4fv(linesViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(lineStream.vao);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void Renderer::Impl::DrawOverlay(ScreenOverlay& screen) {
+    const std::vector<ScreenDisc>& discs = screen.Discs();
+    if (discs.empty()) return;
+    overlayStream.Upload(discs.data(), discs.size() * sizeof(ScreenDisc));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(overlay->Id());
+    glUniform2f(overlayScreen, static_cast<float>(settings.width), static_cast<float>(settings.height));
+    glBindVertexArray(overlayStream.vao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(discs.size()));
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::Render(World& w) {
+    RenderScene& scene = w.System<RenderScene>();
+    DebugLines& debug = w.System<DebugLines>();
+    ScreenOverlay& screen = w.System<ScreenOverlay>();
+    Log& log = w.GetLog();
+    const RenderCamera* camera = scene.Camera();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (!camera) {
+        if (!warnedNoCamera) log.Warn("no RenderCamera in the scene: nothing to draw from");
+        warnedNoCamera = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, settings.width, settings.height);
+        const Vec3 clear = ToDisplay(kDefaultClear);
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        const FrameSetup frame = Setup(*camera, scene.Light());
+        if (frame.shadows) ShadowPass(scene, frame, log);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, settings.width, settings.height);
+        const Vec3 clear = ToDisplay(camera->clearColor);
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        MainPass(scene, frame, log);
+        if (debugView) DrawLines(debug, frame.viewProj);
+    }
+    DrawOverlay(screen);
+    glBindVertexArray(0);
+    if (resolved != fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+        glBlitFramebuffer(0, 0, settings.width, settings.height, 0, 0, settings.width, settings.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    debug.Clear();
+    screen.Clear();
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererSettings& settings, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->settings = settings;
+    if (!impl->Init(error)) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::~Renderer() { Detach(); }
+
+void Renderer::Attach(World& world) {
+    Detach();
+    impl_->world = &world;
+    impl_->hook = world.AddFrameHook(FramePhase::Render, [impl = impl_.get()] {
+        if (impl->world->Input().Down(Key::F1)) {
+            impl->debugView = !impl->debugView;
+            impl->world->System<DebugLines>().SetEnabled(impl->debugView);
+        }
+        [[maybe_unused]] DriverAllocations driver;
+        impl->Render(*impl->world);
+    });
+    world.System<ScreenOverlay>().SetEnabled(true);
+    world.System<DebugLines>().SetEnabled(impl_->debugView);
+    world.System<RendererLink>().attached = &impl_->world;
+}
+
+void Renderer::Detach() {
+    if (!impl_->world) return;
+    impl_->world->System<RendererLink>().attached = nullptr;
+    impl_->world->RemoveFrameHook(impl_->hook);
+    impl_->world->System<ScreenOverlay>().SetEnabled(false);
+    impl_->world->System<DebugLines>().SetEnabled(false);
+    impl_->world = nullptr;
+}
+
+void Renderer::Render(World& world) {
+    [[maybe_unused]] DriverAllocations driver;
+    impl_->Render(world);
+}
+
+void Renderer::PresentTo(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolved);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, impl_->settings.width, impl_->settings.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image Renderer::ReadPixels() const {
+    Image image;
+    image.width = impl_->settings.width;
+    image.height = impl_->settings.height;
+    image.channels = 3;
+    const size_t row = static_cast<size_t>(image.width) * 3;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolved);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    image.pixels.resize(bottomUp.size());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * row,
+                    bottomUp.data() + static_cast<size_t>(image.height - 1 - y) * row, row);
+    return image;
+}
+
+void Renderer::Finish() const { glFinish(); }
+
+int Renderer::Width() const { return impl_->settings.width; }
+int Renderer::Height() const { return impl_->settings.height; }
+bool Renderer::DebugView() const { return impl_->debugView; }
+
+void Renderer::SetDebugView(bool on) {
+    impl_->debugView = on;
+    if (impl_->world) impl_->world->System<DebugLines>().SetEnabled(on);
+}
+
+}  // namespace vek::engine

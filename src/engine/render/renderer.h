@@ -1,0 +1,74 @@
+// The renderer: draws a world's RenderScene with OpenGL 3.3 core into an offscreen target.
+//
+// Contract:
+// - Needs a current GL context (gl_window.h) for its whole life; create it after the context and
+//   destroy it before. `Create` compiles every built-in shader and returns nullptr with the
+//   driver's error when one fails.
+// - Every frame draws into its own target of the settings' size (a framebuffer object): the
+//   window shows it with `PresentTo`, a screenshot reads it with `ReadPixels`.
+// - Attached to a world, it draws in FramePhase::Render of every frame: the shadow map of the
+//   first DirectionalLight, then every MeshRenderer from the first RenderCamera (clear colour,
+//   lit or unlit materials, "_Dissolve"), then, with the debug view on, what DebugLines holds,
+//   then the ScreenOverlay. The frame's debug lines and overlay shapes are then dropped. With no
+//   camera it clears to the default clear colour and draws only the overlay.
+// - F1 going down (the world's input) toggles the debug view at that frame's render. DebugLines
+//   is enabled exactly while the debug view is on and a renderer is attached, so shapes submitted
+//   show from the frame after the view went on.
+// - Material parameters are resolved by name once per material (and again only when its
+//   revision changes); meshes and textures are uploaded once and shared. An unknown shader name
+//   draws with "Lit" and an unreadable texture with white, each after one warning in the log.
+// - A steady frame allocates nothing.
+#pragma once
+
+#include "engine/render/image_file.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vek::engine {
+
+class World;
+
+struct RendererSettings {
+    int width = 960;   // pixels of the target
+    int height = 540;  // pixels of the target
+    /// Texture names are paths of image files relative to this folder (the content root).
+    std::filesystem::path textureRoot;
+    /// Samples per pixel of the target (smooth edges); clamped to what the GPU offers, 1 is off.
+    int samples = 4;
+};
+
+class Renderer {
+public:
+    static std::unique_ptr<Renderer> Create(const RendererSettings& settings, std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws `world` in its Render phase from now on (one world at a time), until Detach, the
+    /// renderer's destruction or the world's, whichever comes first.
+    void Attach(World& world);
+    void Detach();
+
+    /// Draws `world` into the target now.
+    void Render(World& world);
+    /// Copies the target onto the current window's framebuffer of `width` x `height` pixels.
+    void PresentTo(int width, int height);
+    /// The target's pixels, RGB, rows top first.
+    Image ReadPixels() const;
+    /// Waits until the GPU has finished every command given so far.
+    void Finish() const;
+
+    int Width() const;
+    int Height() const;
+    bool DebugView() const;
+    void SetDebugView(bool on);
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vek::engine

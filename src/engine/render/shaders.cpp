@@ -1,0 +1,215 @@
+#include "engine/render/shaders.h"
+
+namespace vek::engine {
+
+namespace {
+
+constexpr std::string_view kVersion = "#version 330 core\n";
+constexpr std::string_view kLitDefine = "#define LIT\n";
+
+// Shared by the material shaders and the shadow pass, so a dissolving surface casts the same holes.
+constexpr std::string_view kNoise = R"(
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float ValueNoise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x),
+                   mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
+                   mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+// In [0, 1): a threshold of 1 discards everything, 0 nothing.
+float DissolveNoise(vec3 p) {
+    float n = 0.65 * ValueNoise(p) + 0.35 * ValueNoise(p * 2.7 + 17.0);
+    return clamp((n - 0.15) / 0.7, 0.0, 0.999);
+}
+)";
+
+constexpr std::string_view kMeshVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_Uv;
+uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+uniform mat4 u_ViewProj;
+uniform mat4 u_ShadowMatrix;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec3 v_NoisePos;
+out vec2 v_Uv;
+out vec4 v_ShadowPos;
+void main() {
+    vec4 world = u_Model * vec4(a_Position, 1.0);
+    v_WorldPos = world.xyz;
+    v_Normal = u_NormalMatrix * a_Normal;
+    // Turned and scaled with the object but not moved: the pattern stays on a walking body.
+    v_NoisePos = mat3(u_Model) * a_Position;
+    v_Uv = a_Uv;
+    v_ShadowPos = u_ShadowMatrix * world;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+constexpr std::string_view kMaterialInputs = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec3 v_NoisePos;
+in vec2 v_Uv;
+in vec4 v_ShadowPos;
+out vec4 o_Color;
+
+uniform vec4 _BaseColor = vec4(1.0);
+uniform sampler2D _BaseMap;
+uniform vec4 _EmissionColor = vec4(0.0);
+uniform float _Specular = 0.25;
+uniform float _Dissolve = 0.0;
+uniform float _EdgeWidth = 0.08;
+uniform vec4 _EdgeColor = vec4(1.0, 0.45, 0.1, 1.0);
+uniform float _NoiseScale = 3.0;
+
+uniform vec4 u_Tint;
+uniform vec3 u_CameraPos;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+uniform vec3 u_FogColor;
+uniform float u_FogDensity;
+uniform sampler2DShadow u_ShadowMap;
+uniform float u_ShadowOn;
+)";
+
+constexpr std::string_view kMaterialFragment = R"(
+float Shadow(float facing) {
+    if (u_ShadowOn < 0.5) return 1.0;
+    vec3 p = v_ShadowPos.xyz / v_ShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = mix(0.004, 0.0008, facing);
+    vec2 texel = 1.0 / vec2(textureSize(u_ShadowMap, 0));
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 offset = (vec2(i & 1, i >> 1) - 0.5) * texel;
+        lit += texture(u_ShadowMap, vec3(p.xy + offset, p.z - bias));
+    }
+    return lit * 0.25;
+}
+void main() {
+    vec3 glow = vec3(0.0);
+    if (_Dissolve > 0.0) {
+        float n = DissolveNoise(v_NoisePos * _NoiseScale);
+        if (n < _Dissolve) discard;
+        float edge = 1.0 - smoothstep(0.0, max(_EdgeWidth, 1e-4), n - _Dissolve);
+        glow = _EdgeColor.rgb * _EdgeColor.a * edge * 4.0;
+    }
+    vec3 base = texture(_BaseMap, v_Uv).rgb * _BaseColor.rgb * u_Tint.rgb;
+#ifdef LIT
+    // Dissolving surfaces are drawn from both sides: the inside shows through the holes.
+    vec3 normal = normalize(gl_FrontFacing ? v_Normal : -v_Normal);
+    vec3 toLight = -u_LightDir;
+    float facing = max(dot(normal, toLight), 0.0);
+    float shadow = Shadow(facing);
+    vec3 ambient = u_Ambient * (0.75 + 0.25 * normal.y);
+    vec3 toEye = normalize(u_CameraPos - v_WorldPos);
+    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 32.0) * _Specular;
+    vec3 color = base * (ambient + u_LightColor * facing * shadow) + u_LightColor * highlight * shadow;
+#else
+    vec3 color = base;
+#endif
+    color += _EmissionColor.rgb + glow;
+    float fog = 1.0 - exp(-u_FogDensity * distance(u_CameraPos, v_WorldPos));
+    color = mix(color, u_FogColor, fog);
+    o_Color = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+constexpr std::string_view kShadowVertex = R"(
+layout(location = 0) in vec3 a_Position;
+uniform mat4 u_Model;
+uniform mat4 u_ShadowMatrix;
+out vec3 v_NoisePos;
+void main() {
+    v_NoisePos = mat3(u_Model) * a_Position;
+    gl_Position = u_ShadowMatrix * u_Model * vec4(a_Position, 1.0);
+}
+)";
+
+constexpr std::string_view kShadowInputs = R"(
+in vec3 v_NoisePos;
+uniform float u_Dissolve;
+uniform float u_NoiseScale;
+)";
+
+constexpr std::string_view kShadowFragment = R"(
+void main() {
+    if (u_Dissolve > 0.0 && DissolveNoise(v_NoisePos * u_NoiseScale) < u_Dissolve) discard;
+}
+)";
+
+constexpr std::string_view kLineVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec4 a_Color;
+uniform mat4 u_ViewProj;
+out vec4 v_Color;
+void main() {
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * vec4(a_Position, 1.0);
+}
+)";
+
+constexpr std::string_view kLineFragment = R"(
+in vec4 v_Color;
+out vec4 o_Color;
+void main() { o_Color = v_Color; }
+)";
+
+constexpr std::string_view kOverlayVertex = R"(
+layout(location = 0) in vec4 a_Disc;   // centre x, y, radius, inner radius (pixels)
+layout(location = 1) in vec4 a_Color;
+uniform vec2 u_ScreenSize;
+out vec2 v_Offset;                     // pixels from the centre
+flat out vec2 v_Radii;
+flat out vec4 v_Color;
+void main() {
+    vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;
+    v_Offset = corner * (a_Disc.z + 1.0);
+    v_Radii = a_Disc.zw;
+    v_Color = a_Color;
+    vec2 pixel = a_Disc.xy + v_Offset;
+    gl_Position = vec4(pixel / u_ScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kOverlayFragment = R"(
+in vec2 v_Offset;
+flat in vec2 v_Radii;
+flat in vec4 v_Color;
+out vec4 o_Color;
+void main() {
+    float d = length(v_Offset);
+    float coverage = clamp(v_Radii.x - d + 0.5, 0.0, 1.0);
+    if (v_Radii.y > 0.0) coverage *= clamp(d - v_Radii.y + 0.5, 0.0, 1.0);
+    if (coverage <= 0.0) discard;
+    o_Color = vec4(v_Color.rgb, v_Color.a * coverage);
+}
+)";
+
+const ShaderSource kMaterialShaders[] = {
+    {"Lit", {kVersion, kMeshVertex}, {kVersion, kLitDefine, kMaterialInputs, kNoise, kMaterialFragment}},
+    {"Unlit", {kVersion, kMeshVertex}, {kVersion, kMaterialInputs, kNoise, kMaterialFragment}},
+};
+const ShaderSource kShadow{"Shadow", {kVersion, kShadowVertex}, {kVersion, kShadowInputs, kNoise, kShadowFragment}};
+const ShaderSource kLines{"Lines", {kVersion, kLineVertex}, {kVersion, kLineFragment}};
+const ShaderSource kOverlay{"Overlay", {kVersion, kOverlayVertex}, {kVersion, kOverlayFragment}};
+
+}  // namespace
+
+std::span<const ShaderSource> MaterialShaders() { return kMaterialShaders; }
+const ShaderSource& ShadowShader() { return kShadow; }
+const ShaderSource& LineShader() { return kLines; }
+const ShaderSource& OverlayShader() { return kOverlay; }
+
+}  // namespace vek::engine

@@ -1,0 +1,36 @@
+// GLSL 3.30 core sources of the built-in shaders.
+//
+// Contract:
+// - Material shaders ("Lit", "Unlit") read their material parameters as uniforms whose names
+//   start with '_' (the parameter names); each declares its default in the source, used where a
+//   material lacks the parameter. Engine inputs start with "u_".
+// - Both honour the float "_Dissolve": 0 shows the surface whole, 1 removes it entirely; between,
+//   fragments whose procedural noise lies below it are discarded and a band of "_EdgeWidth" above
+//   the threshold glows in "_EdgeColor". "_NoiseScale" is the noise frequency per scene unit. A
+//   dissolving surface is drawn from both sides, so its inside shows through the holes.
+// - Colours are linear; material shaders write display colours (gamma 2.2), after fog.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace vek::engine {
+
+/// Each stage's text is the concatenation of its parts (the version line first; unused parts empty).
+struct ShaderSource {
+    std::string_view name;
+    std::array<std::string_view, 5> vertex;
+    std::array<std::string_view, 5> fragment;
+};
+
+/// The material shaders, "Lit" first (the default for an empty or unknown shader name).
+std::span<const ShaderSource> MaterialShaders();
+/// Depth-only pass of the shadow map (honours the dissolve through u_Dissolve, u_NoiseScale).
+const ShaderSource& ShadowShader();
+/// World-space coloured lines of the debug view.
+const ShaderSource& LineShader();
+/// Screen-space discs and rings of the overlay.
+const ShaderSource& OverlayShader();
+
+}  // namespace vek::engine

@@ -1,0 +1,49 @@
+#include "game/ai/flow_tasks.h"
+
+#include "engine/core/world.h"
+#include "game/ai/ai_services.h"
+
+namespace vek::game {
+
+namespace {
+
+float GameClock(engine::World& world) { return static_cast<float>(world.GetTime().GameTime()); }
+
+}  // namespace
+
+engine::TaskStatus ChangeLevel::OnUpdate() {
+    GameFlowSteps* flow = GameFlowSteps::instance;
+    if (!flow) return engine::TaskStatus::Success;  // the call ends here until the flow service exists
+    switch (Get(Level)) {
+        case 3: flow->阶段3开始(); break;
+        case 4: flow->阶段4开始(); break;
+        case 5: flow->阶段4结束(); break;
+        case 6: flow->阶段5开始(); break;
+        case 7: flow->阶段5结束(); break;
+        case 8: flow->最后B的初始化(); break;
+    }
+    return engine::TaskStatus::Success;
+}
+
+engine::TaskStatus IsCD::OnUpdate() {
+    return GameClock(GetWorld()) > Get(cdKey) + Get(cd) ? engine::TaskStatus::Success : engine::TaskStatus::Failure;
+}
+
+engine::TaskStatus SetCD::OnUpdate() {
+    Set(cdKey, GameClock(GetWorld()));
+    return engine::TaskStatus::Success;
+}
+
+engine::TaskStatus MoGuTouSwitch::Enter() {
+    JoystickHintService* hint = JoystickHintService::instance;
+    if (!hint) return Missing("the interface's joystick hint (UIManager.摇杆提示组件)");
+    hint->SetDir(dir);
+    return engine::TaskStatus::Success;
+}
+
+void SetBGM::OnStart() {
+    if (MusicService* music = MusicService::instance)
+        music->切换背景音(Get(背景音索引), Get(过渡时间), Get(是否等待上个片段结束在切换));
+}
+
+}  // namespace vek::game

@@ -1,0 +1,21 @@
+#include "game/combat/mp_percentage_track.h"
+
+#include "game/actor/state_manager.h"
+#include "game/flow/game_manager.h"
+
+namespace vek::game {
+
+std::unique_ptr<engine::ClipBehaviour> MPPercentageClip::CreateBehaviour() const {
+    return std::make_unique<MPPercentageBehaviour>(*this);
+}
+
+void MPPercentageBehaviour::OnClipStarted(const engine::ClipContext&) {
+    if (m_JumpPlay) return;
+    const GameManager* game = GameManager::instance;
+    StateManager* player = game ? game->playerState.Get() : nullptr;
+    if (!player) return;
+    player->AddMP((player->MaxMP - player->NowMP) * p);
+    m_JumpPlay = true;
+}
+
+}  // namespace vek::game

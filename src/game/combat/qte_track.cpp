@@ -1,0 +1,66 @@
+#include "game/combat/qte_track.h"
+
+#include "engine/core/world.h"
+#include "engine/sequencer/sequence_player.h"
+#include "game/actor/actor_services.h"
+#include "game/actor/state_manager.h"
+#include "game/animation/animation_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/markers/progress_gate.h"
+
+namespace vek::game {
+
+namespace {
+
+const std::string kQTEStrike = "A_QTE";
+constexpr std::string_view kHurtDown = "Hurt_Down";
+
+StateManager* Player() {
+    const GameManager* game = GameManager::instance;
+    return game ? game->playerState.Get() : nullptr;
+}
+
+void SetTimeScale(const engine::ClipContext& context, float scale) {
+    context.player.GetWorld().GetTime().SetTimeScale(scale);
+}
+
+}  // namespace
+
+std::unique_ptr<engine::ClipBehaviour> QTEClip::CreateBehaviour() const { return std::make_unique<QTEBehaviour>(*this); }
+
+void QTEBehaviour::OnClipStarted(const engine::ClipContext& context) {
+    if (!PassesProgress(阶段)) return;
+    StateManager* p = Player();
+    if (!p || p->currentState == kHurtDown) return;
+    ActorInterfaceService* ui = ActorInterfaceService::instance;
+    if (!ui) return;
+    ui->动画Play("攻击", "提示");
+    ui->动画Play("操控", "阶段2可以攻击");
+    p->AISwitch(false);
+    SetTimeScale(context, 0.0f);
+}
+
+void QTEBehaviour::Evaluate(const engine::ClipContext& context) {
+    StateManager* p = Player();
+    const InputManager* input = p ? p->input.Get() : nullptr;
+    if (!input || !input->PhoneAttackA || !PassesProgress(阶段) || p->currentState == kHurtDown) return;
+    ActorInterfaceService* ui = ActorInterfaceService::instance;
+    if (!ui) return;
+    ui->动画Play("攻击", "Idle");
+    ui->动画Play("操控", "阶段2开始");
+    AnimationManager* am = p->am.Get();
+    if (!am) return;
+    am->Play(kQTEStrike, false);
+    p->AISwitch(true);
+    SetTimeScale(context, 1.0f);
+}
+
+void QTEBehaviour::OnClipStopped(const engine::ClipContext& context) {
+    if (!PassesProgress(阶段)) return;
+    StateManager* p = Player();
+    if (!p) return;
+    p->AISwitch(true);
+    SetTimeScale(context, 1.0f);
+}
+
+}  // namespace vek::game

@@ -1,0 +1,37 @@
+#include "game/game_types.h"
+
+#include "engine/anim/anim_types.h"
+#include "engine/bt/bt_types.h"
+#include "engine/camera/camera_types.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/render_types.h"
+#include "engine/sequencer/sequencer_types.h"
+#include "engine/ui/ui_types.h"
+#include "game/actor/actor_types.h"
+#include "game/ai/ai_types.h"
+#include "game/animation/animation_types.h"
+#include "game/combat/combat_types.h"
+#include "game/flow/flow_types.h"
+#include "game/markers/marker_types.h"
+#include "game/services/camera_service_types.h"
+
+namespace vek::game {
+
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+    engine::RegisterAnimTypes(registry);
+    engine::RegisterRenderTypes(registry);
+    engine::RegisterUiTypes(registry);
+    engine::RegisterSequencerTypes(registry);
+    engine::RegisterPhysicsTypes(registry);
+    engine::RegisterCameraTypes(registry);
+    engine::RegisterBehaviorTreeTypes(registry);
+    RegisterActorTypes(registry);
+    RegisterFlowTypes(registry);
+    RegisterMarkerTypes(registry);
+    RegisterAnimationTypes(registry);
+    RegisterCombatTypes(registry);
+    RegisterCameraServiceTypes(registry);
+    RegisterAiTypes(registry);
+}
+
+}  // namespace vek::game

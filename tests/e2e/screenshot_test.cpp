@@ -1,0 +1,115 @@
+// `vek --screenshot FILE --at-frame N`: a PNG of the shipped scene, offscreen without any X server
+// (SDL's offscreen video driver, EGL on Mesa) and under Xvfb. And `vek` itself: the window loop.
+#include "e2e/e2e_fixture.h"
+
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <unordered_map>
+
+namespace vek::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;
+
+/// The program's path when it is on $PATH, else "".
+std::string OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
+        std::error_code ec;
+        if (end > start && fs::is_regular_file(candidate, ec)) return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+class Screenshot : public VekTest {
+protected:
+    std::vector<std::string> Args(const fs::path& file) const {
+        return {"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame", "10"};
+    }
+
+    /// The picture is the expected size and shows a scene, not a blank: many colours, none
+    /// covering nearly everything, and the ground at the bottom differing from the top.
+    static void ExpectAScene(const fs::path& file) {
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
+        ASSERT_NE(data, nullptr) << file << ": " << stbi_failure_reason();
+        EXPECT_EQ(width, kWidth);
+        EXPECT_EQ(height, kHeight);
+        std::unordered_map<uint32_t, int> colours;
+        auto at = [&](int x, int y) {
+            const stbi_uc* p = data + (static_cast<size_t>(y) * width + x) * 3;
+            return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) ++colours[at(x, y)];
+        int most = 0;
+        for (const auto& [colour, count] : colours) most = std::max(most, count);
+        EXPECT_GE(colours.size(), 16u);
+        EXPECT_LT(most, width * height * 8 / 10);
+        EXPECT_NE(at(width / 2, 0), at(width / 2, height - 1));
+        stbi_image_free(data);
+    }
+};
+
+TEST_F(Screenshot, OffscreenDriverWritesAPngOfTheArenaWithoutAnyDisplay) {
+    const fs::path file = Path("arena.png");
+    ProcessResult run = Vek(Args(file), {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("video driver offscreen"), std::string::npos) << run.out;
+    ExpectAScene(file);
+}
+
+TEST_F(Screenshot, XvfbWritesTheSamePicture) {
+    const std::string xvfbRun = OnPath("xvfb-run");
+    if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path file = Path("arena.png");
+    std::vector<std::string> args{"-a", VEK_BINARY};
+    for (const std::string& a : Args(file)) args.push_back(a);
+    ProcessOptions options{{{"VEK_DATA_DIR", Path("data").string()}},
+                           {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "VEK_CONTENT_DIR"}};
+    ProcessResult run = RunProcess(xvfbRun, args, options);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("video driver x11"), std::string::npos) << run.out;
+    ExpectAScene(file);
+}
+
+TEST_F(Screenshot, AFileThatCannotBeWrittenExitsTwoNamingIt) {
+    const fs::path file = Path("no/such/folder/arena.png");
+    ProcessResult run = Vek(Args(file), {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(Screenshot, TheWindowPlaysInRealTimeUntilTheProcessIsAskedToEnd) {
+    // The offscreen driver gives a window without a display; SIGTERM reaches SDL as a quit request.
+    const std::string timeout = OnPath("timeout");
+    if (timeout.empty()) GTEST_SKIP() << "timeout is not installed";
+    ProcessOptions options{{{"VEK_DATA_DIR", Path("data").string()}, {"SDL_VIDEODRIVER", "offscreen"}},
+                           {"DISPLAY", "WAYLAND_DISPLAY", "VEK_CONTENT_DIR"}};
+    ProcessResult run = RunProcess(timeout, {"--preserve-status", "-s", "TERM", "2", VEK_BINARY, "--content",
+                                             VEK_CONTENT_DIR, "--events", Path("events.jsonl").string()},
+                                   options);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("headless demo"), std::string::npos) << run.out;
+    std::string error;
+    std::vector<EventLine> events = ParseEventLog(Read(Path("events.jsonl")), error);
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, "quit");
+    EXPECT_EQ(events.back().Field("reason"), "quit");
+    EXPECT_GT(events.back().frame, 5);
+    EXPECT_GT(events.back().time, 0.5);  // game time follows the clock
+}
+
+}  // namespace
+}  // namespace vek::e2e

@@ -1,0 +1,113 @@
+// The tasks that reach the game's services and the game clock. Fake services record the calls.
+#include "ai_fixture.h"
+
+#include "game/ai/ai_services.h"
+
+namespace vek::game {
+namespace {
+
+struct FakeFlow final : GameFlowSteps {
+    FakeFlow() { instance = this; }
+    ~FakeFlow() override { instance = nullptr; }
+    void 阶段3开始() override { calls.push_back("阶段3开始"); }
+    void 阶段4开始() override { calls.push_back("阶段4开始"); }
+    void 阶段4结束() override { calls.push_back("阶段4结束"); }
+    void 阶段5开始() override { calls.push_back("阶段5开始"); }
+    void 阶段5结束() override { calls.push_back("阶段5结束"); }
+    void 最后B的初始化() override { calls.push_back("最后B的初始化"); }
+    std::vector<std::string> calls;
+};
+
+struct FakeMusic final : MusicService {
+    FakeMusic() { instance = this; }
+    ~FakeMusic() override { instance = nullptr; }
+    void 切换背景音(int index, float fade, bool wait) override {
+        calls.push_back(std::to_string(index) + " " + std::to_string(fade) + (wait ? " wait" : " now"));
+    }
+    std::vector<std::string> calls;
+};
+
+struct FakeHint final : JoystickHintService {
+    FakeHint() { instance = this; }
+    ~FakeHint() override { instance = nullptr; }
+    void SetDir(Dir d) override { dirs.push_back(d); }
+    std::vector<Dir> dirs;
+};
+
+class FlowTasksTest : public test::AiTest {
+protected:
+    engine::Object& holder = World().CreateObject("Holder");
+};
+
+TEST_F(FlowTasksTest, ChangeLevelRunsTheNumberedFlowStepAndAlwaysSucceeds) {
+    test::Probe probe = AddProbe(holder, "{type: ChangeLevel, Level: {var: Level}}", "  Level: int\n");
+    struct Case {
+        int level;
+        const char* step;  // "" when none
+    } cases[] = {{2, ""}, {3, "阶段3开始"}, {4, "阶段4开始"}, {5, "阶段4结束"}, {6, "阶段5开始"},
+                 {7, "阶段5结束"}, {8, "最后B的初始化"}, {9, ""}, {-1, ""}};
+    {
+        FakeFlow flow;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.level);
+            probe.Var<int>("Level") = c.level;
+            flow.calls.clear();
+            EXPECT_EQ(Run(probe), "Success");
+            EXPECT_EQ(flow.calls, *c.step ? std::vector<std::string>{c.step} : std::vector<std::string>{});
+        }
+    }
+    probe.Var<int>("Level") = 3;
+    EXPECT_EQ(Run(probe), "Success") << "without the flow service the call ends there";
+}
+
+TEST_F(FlowTasksTest, IsCDPassesStrictlyAfterTheStampPlusTheCoolDown) {
+    test::Probe stampThenTest = AddProbe(
+        holder, "{type: Sequence, children: [{type: SetCD, cdKey: {var: Stamp}}, {type: IsCD, cdKey: {var: Stamp}}]}",
+        "  Stamp: float\n");
+    test::Probe later = AddProbe(holder, "{type: IsCD, cdKey: {var: Stamp}, cd: {var: CD}}", "  Stamp: float\n  CD: float\n");
+    test::Probe unbound = AddProbe(holder, "{type: IsCD}");
+
+    unbound.tree->SetEnabled(true);
+    World().Step(0.0);  // a tick before the game clock has started
+    EXPECT_EQ(unbound.Var<std::string>("Outcome"), "Failure") << "0 is not above 0 + 0";
+    EXPECT_EQ(Run(unbound), "Success");
+    EXPECT_EQ(Run(stampThenTest), "Failure") << "the same instant is not above the stamp";
+    EXPECT_FLOAT_EQ(stampThenTest.Var<float>("Stamp"), static_cast<float>(World().GetTime().GameTime()));
+
+    const float now = static_cast<float>(World().GetTime().GameTime());
+    struct Case {
+        float stamp, cd;
+        const char* expected;
+    } cases[] = {{now, 1.0f, "Failure"}, {now - 1.0f, 1.0f, "Success"}, {now - 0.5f, 0.5f, "Success"},
+                 {now + 1.0f, 0.0f, "Failure"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stamp " << c.stamp << ", cd " << c.cd);
+        later.Var<float>("Stamp") = c.stamp;
+        later.Var<float>("CD") = c.cd;
+        EXPECT_EQ(Run(later), c.expected);  // one frame (0.02 s) after `now`
+    }
+}
+
+TEST_F(FlowTasksTest, MoGuTouSwitchSetsTheJoystickHintDirection) {
+    test::Probe fixedUp = AddProbe(holder, "{type: MoGuTouSwitch}");
+    test::Probe left = AddProbe(holder, "{type: MoGuTouSwitch, dir: 左}");
+    FakeHint hint;
+    EXPECT_EQ(Run(fixedUp), "Success");
+    EXPECT_EQ(Run(left), "Success");
+    EXPECT_EQ(hint.dirs, (std::vector<Dir>{Dir::上, Dir::左}));
+}
+
+TEST_F(FlowTasksTest, SetBGMSwitchesTheMusicOnEntryWithItsDefaultsOrItsVariables) {
+    test::Probe defaults = AddProbe(holder, "{type: SetBGM}");
+    test::Probe bound = AddProbe(holder,
+                                 "{type: SetBGM, 背景音索引: {var: Index}, 过渡时间: 2.5, 是否等待上个片段结束在切换: false}",
+                                 "  Index: {type: int, value: 7}\n");
+    EXPECT_EQ(Run(defaults), "Success") << "without the audio service the call ends there";
+    FakeMusic music;
+    EXPECT_EQ(Run(defaults), "Success");
+    EXPECT_EQ(Run(bound), "Success");
+    EXPECT_EQ(music.calls, (std::vector<std::string>{"0 0.100000 wait", "7 2.500000 now"}));
+}
+
+}  // namespace
+}  // namespace vek::game
