@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the game and starts it: `tools/play.sh [vek arguments]`.
-# Without a display (or until the window exists) vek runs a short headless demo and prints what
+# With a display vek opens its window (J attack, K QTE, O dodge, WASD stick, Escape pause, F1 debug
+# view); without one it runs a short headless demo and prints what
 # happens. $VEK_BUILD_DIR replaces build/.
 set -euo pipefail
 

@@ -64,7 +64,7 @@ TEST_F(VekCommand, BadArgumentsExitTwoAndNameTheArgument) {
 }
 
 TEST_F(VekCommand, WithoutADisplayPlaysAShortHeadlessDemoPrintingItsEvents) {
-    ProcessResult run = Vek({"--content", VEK_CONTENT_DIR}, {{}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    ProcessResult run = Vek({"--content", VEK_CONTENT_DIR}, {{}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const size_t firstEvent = run.out.find('{');
     ASSERT_NE(firstEvent, std::string::npos) << run.out;

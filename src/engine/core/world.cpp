@@ -132,17 +132,25 @@ void World::ForEachLive(Fn&& fn) {
 }
 
 int World::AddFrameHook(FramePhase phase, std::function<void()> hook) {
-    hooks_.push_back({nextHookId_, phase, std::move(hook)});
+    hooks_.push_back(std::make_unique<Hook>(Hook{nextHookId_, phase, std::move(hook)}));
     return nextHookId_++;
 }
 
 void World::RemoveFrameHook(int id) {
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    for (auto& hook : hooks_)
+        if (hook->id == id) hook->removed = true;
+    if (runningHooks_ == 0) std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 void World::RunHooks(FramePhase phase) {
-    for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase) hooks_[i].fn();
+    ++runningHooks_;
+    // Hooks added meanwhile join from the next pass of their phase.
+    const size_t count = hooks_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Hook& hook = *hooks_[i];
+        if (hook.phase == phase && !hook.removed) hook.fn();
+    }
+    if (--runningHooks_ == 0) std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 void World::Step(double realDeltaSeconds) {

@@ -173,9 +173,12 @@ private:
         int id;
         FramePhase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
-    std::vector<Hook> hooks_;
+    // Boxed, so a hook added or removed while hooks run never moves the one that is running.
+    std::vector<std::unique_ptr<Hook>> hooks_;
     int nextHookId_ = 1;
+    int runningHooks_ = 0;
 
     bool quitRequested_ = false;
     int targetFrameRate_ = -1;

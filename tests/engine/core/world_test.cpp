@@ -42,6 +42,26 @@ TEST(FrameLoop, RunsHooksAndPhasesInFrameOrder) {
                             "LateUpdate", "CameraBrain", "Render", "EndOfFrame"}));
 }
 
+TEST(FrameLoop, HooksAddedOrRemovedWhileHooksRunAreSafe) {
+    World world;
+    std::vector<std::string> trace;
+    int late = 0;
+    int self = 0;
+    self = world.AddFrameHook(FramePhase::Animation, [&] {
+        trace.push_back("first");
+        world.RemoveFrameHook(self);
+        // Enough new hooks to make the list grow while this one runs.
+        for (int i = 0; i < 64; ++i) world.AddFrameHook(FramePhase::Animation, [&] { ++late; });
+    });
+    world.AddFrameHook(FramePhase::Animation, [&] { trace.push_back("second"); });
+    world.Step(0.01);
+    EXPECT_EQ(trace, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(late, 0);  // added during the pass: from the next pass on
+    world.Step(0.01);
+    EXPECT_EQ(trace.size(), 3u);
+    EXPECT_EQ(late, 64);
+}
+
 TEST(FrameLoop, FixedStepsFollowScaledTimeAndStopAtScaleZero) {
     struct Case {
         float scale;
