@@ -78,9 +78,10 @@ TEST_F(VekHeadless, ThePlayerEntersWithBirthThenRestsInALoopingIdle) {
 }
 
 TEST_F(VekHeadless, WalkingUpToTheBossAndAttackingChainsTheComboAndHurtsIt) {
-    // W walks toward the boss; three taps of J a half second apart chain A1, A2 and A3.
-    std::vector<EventLine> events = Headless(240, "0 key W down\n40 key W up\n50 key J down\n53 key J up\n"
-                                                  "80 key J down\n83 key J up\n110 key J down\n113 key J up\n");
+    // The boss opens with its leap, which knocks the player over; once up again, W steps in and
+    // three taps of J half a second apart chain A1, A2 and A3. The run is deterministic.
+    std::vector<EventLine> events = Headless(400, "150 key W down\n158 key W up\n160 key J down\n163 key J up\n"
+                                                  "190 key J down\n193 key J up\n220 key J down\n223 key J up\n");
     std::vector<std::string> chain;
     bool bossHurt = false;
     for (const EventLine& e : events) {
@@ -92,6 +93,20 @@ TEST_F(VekHeadless, WalkingUpToTheBossAndAttackingChainsTheComboAndHurtsIt) {
     }
     EXPECT_EQ(chain, (std::vector<std::string>{"A1", "A2", "A3"}));
     EXPECT_TRUE(bossHurt);
+}
+
+TEST_F(VekHeadless, ABossBlowHurtsAPlayerWhoStandsStill) {
+    std::vector<EventLine> events = Headless(600, "");
+    auto hurt = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "hit" && e.Field("attacker") == "Boss" && e.Field("target") == "主角" &&
+               e.Field("outcome") == "hurt";
+    });
+    ASSERT_NE(hurt, events.end());
+    // The reaction the attack asked for plays on the player at once.
+    auto reaction = std::find_if(events.begin(), events.end(), [&](const EventLine& e) {
+        return e.kind == "skill" && e.Field("actor") == "主角" && e.Field("name") == hurt->Field("reaction");
+    });
+    EXPECT_NE(reaction, events.end());
 }
 
 }  // namespace

@@ -49,9 +49,10 @@ TEST_F(ShippedTreesTest, ThePlayerTreeChainsTheComboWalksStopsAndDodgesThroughCo
     engine::Object* player = world.Find("/Player");
     ASSERT_NE(player, nullptr);
     StateManager* sm = player->GetComponent<StateManager>();
-    auto& tree = player->AddComponent<engine::BehaviorTree>();
-    tree.SetTree(Tree("trees/player.yaml"));
-    sm->behaviorTree = &tree;
+    ASSERT_TRUE(sm->behaviorTree);  // the scene gives the player its tree
+    EXPECT_EQ(sm->behaviorTree->TreeName(), "trees/player.yaml");
+    // Only the player's decisions are under test: the boss leaves the arena.
+    world.DestroyImmediate(*world.Find("/Boss"));
     engine::Object& dummy = world.CreateObject("Dummy");  // a far target, so that dodges keep their direction
     dummy.GetTransform().SetPosition({0.0f, 0.0f, 30.0f});
     sm->Target = &dummy;
