@@ -22,6 +22,8 @@
 #include "engine/sequencer/sequencer_types.h"
 #include "engine/ui/ui_types.h"
 
+#include "game/game_types.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,15 +41,7 @@ protected:
         root_ = fs::temp_directory_path() /
                 ("vek_combat_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
-        engine::RegisterAnimTypes(registry_);
-        engine::RegisterRenderTypes(registry_);
-        engine::RegisterUiTypes(registry_);
-        engine::RegisterSequencerTypes(registry_);
-        engine::RegisterPhysicsTypes(registry_);
-        engine::RegisterCameraTypes(registry_);
-        RegisterActorTypes(registry_);
-        RegisterFlowTypes(registry_);
-        RegisterCombatTypes(registry_);
+        RegisterGameTypes(registry_);
         Write("templates/Spark.yaml", "name: Spark\n");
     }
     ~CombatContent() override { fs::remove_all(root_); }

@@ -12,6 +12,8 @@
 #include "engine/sequencer/sequencer_types.h"
 #include "engine/ui/ui_types.h"
 
+#include "game/game_types.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,13 +45,7 @@ protected:
         root_ = fs::temp_directory_path() /
                 ("vek_flow_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
-        engine::RegisterAnimTypes(registry_);
-        engine::RegisterRenderTypes(registry_);
-        engine::RegisterUiTypes(registry_);
-        engine::RegisterSequencerTypes(registry_);
-        engine::RegisterPhysicsTypes(registry_);
-        RegisterActorTypes(registry_);
-        RegisterFlowTypes(registry_);
+        RegisterGameTypes(registry_);
     }
     ~GameManagerContent() override { fs::remove_all(root_); }
 
