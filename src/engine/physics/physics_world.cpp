@@ -1,5 +1,9 @@
 #include "engine/physics/physics_world.h"
 
+#include "engine/render/debug_draw.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/physics/bullet_bridge.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -126,10 +130,12 @@ PhysicsWorld::PhysicsWorld(World& world)
     // pairs in linear time, where a query per moved collider does not.
     bullet_->broadphase.m_deferedcollide = true;
     hook_ = world_.AddFrameHook(FramePhase::Physics, [this] { Step(); });
+    debugHook_ = world_.AddFrameHook(FramePhase::CameraBrain, [this] { DrawDebug(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
     world_.RemoveFrameHook(hook_);
+    world_.RemoveFrameHook(debugHook_);
     VEK_ASSERT(colliders_.empty() && bodies_.empty(), "a collider or body outlived the physics of its world");
 }
 
@@ -492,6 +498,39 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
                       .point = FromBt(callback.m_hitPointWorld),
                       .normal = glm::normalize(FromBt(callback.m_hitNormalWorld)),
                       .distance = callback.m_closestHitFraction * distance};
+}
+
+void PhysicsWorld::DrawDebug() {
+    DebugDraw& draw = DebugDrawOf(world_);
+    if (!draw.Enabled()) return;
+    const Vec4 solid{0.2f, 1.0f, 0.3f, 1.0f}, trigger{1.0f, 0.25f, 0.2f, 1.0f};
+    for (const Collider* c : colliders_) {
+        const Transform& t = c->GetObject().GetTransform();
+        const Quat rotation = t.Rotation();
+        const Vec3 center = t.Position() + rotation * c->center;
+        const Vec4& color = c->isTrigger ? trigger : solid;
+        const ColliderShape shape = c->Shape();
+        switch (shape.kind) {
+            case ColliderShape::Kind::Box:
+                draw.WireBox(glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(rotation), c->center,
+                             shape.size * 0.5f, color);
+                break;
+            case ColliderShape::Kind::Sphere: draw.WireSphere(center, shape.size.x, color); break;
+            case ColliderShape::Kind::Capsule: {
+                // Two end spheres joined by four lines along the capsule's axis.
+                const float radius = shape.size.x;
+                const float half = std::max(0.0f, shape.size.y * 0.5f - radius);
+                const Vec3 axis = rotation * (kUp * half);
+                draw.WireSphere(center + axis, radius, color);
+                draw.WireSphere(center - axis, radius, color);
+                for (const Vec3& side : {kRight, -kRight, kForward, -kForward}) {
+                    const Vec3 offset = rotation * (side * radius);
+                    draw.Line(center - axis + offset, center + axis + offset, color);
+                }
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace vek::engine

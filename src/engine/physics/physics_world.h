@@ -109,8 +109,13 @@ private:
     /// The collider behind a Bullet object; `child` indexes the parts of a body's shape.
     static Collider* ColliderOf(const SimObject& sim, int child);
 
+    /// Submits every collider of the simulation to the world's debug view while it is on: solid
+    /// colliders green, triggers (open hit volumes among them) red.
+    void DrawDebug();
+
     World& world_;
     int hook_ = 0;
+    int debugHook_ = 0;
     LayerTable layers_;
     uint64_t layersRevision_ = 1;
     Vec3 gravity_{0.0f, kDefaultGravity, 0.0f};
