@@ -49,42 +49,34 @@ void SkillActor::Find(const engine::Object& object) {
     }
 }
 
-void AISetSkill::OnAwake() { actor_.Find(GetObject()); }
-
-engine::TaskStatus AISetSkill::Enter() {
-    if (!actor_.sm) return Missing(kActor);
+template <typename Kind>
+engine::TaskStatus SkillStartingTask<Kind>::StartSkill(const std::string& name, bool loop) {
+    if (!actor_.sm) return this->Missing(kActor);
     AnimationManager* am = actor_.am.Get();
-    if (!am) return Missing(kAm);
-    const std::string& name = Get(skillName);
-    if (!HasSkill(*am, name)) return Missing(kSkill, name);
+    if (!am) return this->Missing(kAm);
+    if (!HasSkill(*am, name)) return this->Missing(kSkill, name);
     am->Play(name, loop);
     return engine::TaskStatus::Success;
 }
 
-engine::TaskStatus AISetSkill::OnUpdate() {
-    if (EntryResult() != engine::TaskStatus::Success) return EntryResult();
+template <typename Kind>
+engine::TaskStatus SkillStartingTask<Kind>::WaitForRest() {
     const StateManager* actor = actor_.sm.Get();
-    if (!actor) return Missing(kActor);
+    if (!actor) return this->Missing(kActor);
     return WaitForIdle(*actor);
 }
 
-void SetSkillCommand::OnAwake() { actor_.Find(GetObject()); }
+template class SkillStartingTask<AISetSkill>;
+template class SkillStartingTask<SetSkillCommand>;
 
-engine::TaskStatus SetSkillCommand::Enter() {
-    if (!actor_.sm) return Missing(kActor);
-    AnimationManager* am = actor_.am.Get();
-    if (!am) return Missing(kAm);
-    const std::string& name = Get(skillName);
-    if (!HasSkill(*am, name)) return Missing(kSkill, name);
-    am->Play(name, Get(isLoop));
-    return engine::TaskStatus::Success;
+engine::TaskStatus AISetSkill::OnUpdate() {
+    if (EntryResult() != engine::TaskStatus::Success) return EntryResult();
+    return WaitForRest();
 }
 
 engine::TaskStatus SetSkillCommand::OnUpdate() {
     if (EntryResult() != engine::TaskStatus::Success || !Get(Wait)) return EntryResult();
-    const StateManager* actor = actor_.sm.Get();
-    if (!actor) return Missing(kActor);
-    return WaitForIdle(*actor);
+    return WaitForRest();
 }
 
 void IsResponse::OnAwake() { actor_ = GetObject().GetComponentInParent<StateManager>(); }

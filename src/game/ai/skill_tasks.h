@@ -55,7 +55,21 @@ struct SkillActor {
     void Find(const engine::Object& object);
 };
 
-class AISetSkill final : public EntryAction<AISetSkill> {
+/// Base of the tasks that start a skill of their actor on entry and may wait for its end.
+template <typename Kind>
+class SkillStartingTask : public EntryAction<Kind> {
+protected:
+    void OnAwake() override { actor_.Find(this->GetObject()); }
+    /// Plays `name` on the actor's AnimationManager; Missing() when the actor, its manager or the
+    /// skill is absent (nothing plays then).
+    engine::TaskStatus StartSkill(const std::string& name, bool loop);
+    /// Running until the actor's skill hands back to its rest state.
+    engine::TaskStatus WaitForRest();
+
+    SkillActor actor_;
+};
+
+class AISetSkill final : public SkillStartingTask<AISetSkill> {
 public:
     engine::SharedField<std::string> skillName;  // in
     bool loop = false;
@@ -63,27 +77,19 @@ public:
     HurtAnim dir = HurtAnim::Heavily;  // authored, no hook reads it
 
 protected:
-    void OnAwake() override;
-    engine::TaskStatus Enter() override;
+    engine::TaskStatus Enter() override { return StartSkill(Get(skillName), loop); }
     engine::TaskStatus OnUpdate() override;
-
-private:
-    SkillActor actor_;
 };
 
-class SetSkillCommand final : public EntryAction<SetSkillCommand> {
+class SetSkillCommand final : public SkillStartingTask<SetSkillCommand> {
 public:
     engine::SharedField<bool> Wait;              // in
     engine::SharedField<std::string> skillName;  // in
     engine::SharedField<bool> isLoop;            // in
 
 protected:
-    void OnAwake() override;
-    engine::TaskStatus Enter() override;
+    engine::TaskStatus Enter() override { return StartSkill(Get(skillName), Get(isLoop)); }
     engine::TaskStatus OnUpdate() override;
-
-private:
-    SkillActor actor_;
 };
 
 class SetSkillCommand2D final : public GameAction<SetSkillCommand2D> {
