@@ -1,3 +1,4 @@
+#include "game/actor/recording_interface.h"
 #include "game/animation/anim_switch_track.h"
 #include "game/animation/skill_change_track.h"
 #include "game/animation/skill_track.h"
@@ -95,16 +96,7 @@ TEST(SkillTrack, TheProgressTestGatesOpeningAndClosing) {
     }
 }
 
-class RecordingInterface : public ActorInterfaceService {
-public:
-    RecordingInterface() { instance = this; }
-    ~RecordingInterface() override { instance = nullptr; }
-    void 动画Play(std::string_view 主体, std::string_view 动画名称) override {
-        calls.push_back(std::string(主体) + ":" + std::string(动画名称));
-    }
-    void SetQTEUISize(const engine::Vec2&) override {}
-    std::vector<std::string> calls;
-};
+using test::RecordingInterface;
 
 TEST(SkillChangeTrack, SwitchesTheActorOrItsTargetUnderItsTests) {
     using S = SkillChangeSettings;

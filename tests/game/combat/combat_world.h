@@ -8,6 +8,7 @@
 // 1 x 2 x 1 box. So a fighter 2 units in front of another is in its reach, and bodies never touch.
 #pragma once
 
+#include "game/actor/recording_interface.h"
 #include "game/animation/actor_world.h"
 
 #include "engine/physics/collider.h"
@@ -23,16 +24,6 @@
 
 namespace vek::game::test {
 
-class RecordingInterface : public ActorInterfaceService {
-public:
-    RecordingInterface() { instance = this; }
-    ~RecordingInterface() override { instance = nullptr; }
-    void 动画Play(std::string_view 主体, std::string_view 动画名称) override {
-        calls.push_back(std::string(主体) + ":" + std::string(动画名称));
-    }
-    void SetQTEUISize(const engine::Vec2&) override {}
-    std::vector<std::string> calls;
-};
 
 struct Fighter : Actor {
     WeaponManager* wm = nullptr;
