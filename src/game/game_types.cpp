@@ -13,7 +13,7 @@
 #include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
-#include "game/services/camera_service_types.h"
+#include "game/camera/camera_service_types.h"
 
 namespace vek::game {
 

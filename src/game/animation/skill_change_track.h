@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/sequencer/sequence.h"
-#include "game/animation/clip_actor.h"
+#include "game/actor/clip_actor.h"
 #include "game/animation/skill_change.h"
 
 namespace vek::game {

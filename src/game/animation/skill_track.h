@@ -10,7 +10,7 @@
 
 #include "engine/sequencer/sequence.h"
 #include "game/actor/actor_assets.h"
-#include "game/animation/clip_actor.h"
+#include "game/actor/clip_actor.h"
 #include "game/flow/level_state.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "game/combat/attack_track.h"
 
-#include "game/combat/track_binding.h"
+#include "game/actor/clip_actor.h"
 #include "game/combat/weapon_manager.h"
 
 namespace vek::game {

@@ -10,7 +10,7 @@
 #include "game/animation/animation_manager.h"
 #include "game/combat/weapon_manager.h"
 #include "game/flow/game_manager.h"
-#include "game/services/camera_manager.h"
+#include "game/camera/camera_manager.h"
 
 #include <algorithm>
 #include <string>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/sequencer/sequence.h"
-#include "game/animation/clip_actor.h"
+#include "game/actor/clip_actor.h"
 
 #include <memory>
 #include <vector>

@@ -22,7 +22,7 @@
 #include "game/animation/animation_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
-#include "game/services/camera_service_types.h"
+#include "game/camera/camera_service_types.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

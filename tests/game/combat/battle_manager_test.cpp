@@ -5,7 +5,7 @@
 #include "engine/bt/behavior_tree.h"
 #include "engine/camera/camera_impulse.h"
 #include "game/markers/timeline_marker_info.h"
-#include "game/services/camera_manager.h"
+#include "game/camera/camera_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/services/camera_manager.h"
+#include "game/camera/camera_manager.h"
 
 #include "camera_world.h"
 

@@ -1,9 +1,9 @@
-#include "game/services/camera_service_types.h"
+#include "game/camera/camera_service_types.h"
 
 #include "game/actor/state_manager.h"
-#include "game/services/camera_level2_track.h"
-#include "game/services/camera_manager.h"
-#include "game/services/camera_track.h"
+#include "game/camera/camera_level2_track.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_track.h"
 
 #include "engine/camera/camera.h"
 #include "engine/content/content.h"

@@ -1,4 +1,4 @@
-#include "game/services/camera_data.h"
+#include "game/camera/camera_data.h"
 
 #include "engine/core/object.h"
 

@@ -1,11 +1,11 @@
-#include "game/services/camera_service_types.h"
+#include "game/camera/camera_service_types.h"
 
 #include "engine/content/type_registry.h"
 #include "engine/sequencer/sequencer_types.h"
-#include "game/services/camera_data.h"
-#include "game/services/camera_level2_track.h"
-#include "game/services/camera_manager.h"
-#include "game/services/camera_track.h"
+#include "game/camera/camera_data.h"
+#include "game/camera/camera_level2_track.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_track.h"
 
 namespace vek::game {
 

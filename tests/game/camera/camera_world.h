@@ -5,7 +5,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/world.h"
-#include "game/services/camera_manager.h"
+#include "game/camera/camera_manager.h"
 
 #include <gtest/gtest.h>
 

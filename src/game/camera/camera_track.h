@@ -14,8 +14,8 @@
 
 #include "engine/core/handle.h"
 #include "engine/sequencer/sequence.h"
-#include "game/animation/clip_actor.h"
-#include "game/services/camera_manager.h"
+#include "game/actor/clip_actor.h"
+#include "game/camera/camera_manager.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,14 @@
-#include "game/combat/track_binding.h"
+#include "game/actor/clip_actor.h"
 
-#include "engine/sequencer/sequence_player.h"
+#include "game/actor/state_manager.h"
 
 namespace vek::game {
+
+void ClipActor::Find(const engine::ClipContext& context) {
+    if (pd) return;
+    pd = &context.player;
+    sm = context.player.GetObject().GetComponentInParent<StateManager>(true);
+}
 
 engine::Object* BoundToTrack(const engine::ClipContext& context, std::string_view trackName) {
     const auto& tracks = context.sequence.tracks;

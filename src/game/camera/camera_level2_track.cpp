@@ -1,4 +1,4 @@
-#include "game/services/camera_level2_track.h"
+#include "game/camera/camera_level2_track.h"
 
 namespace vek::game {
 

@@ -4,7 +4,7 @@
 #include "engine/camera/camera_impulse.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "game/services/camera_manager.h"
+#include "game/camera/camera_manager.h"
 
 namespace vek::game {
 

@@ -1,4 +1,4 @@
-#include "game/services/camera_track.h"
+#include "game/camera/camera_track.h"
 
 #include "game/actor/state_manager.h"
 

@@ -1,5 +1,5 @@
-#include "game/services/camera_level2_track.h"
-#include "game/services/camera_track.h"
+#include "game/camera/camera_level2_track.h"
+#include "game/camera/camera_track.h"
 
 #include "camera_world.h"
 
