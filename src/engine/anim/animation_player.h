@@ -38,7 +38,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/smoothed_parameter.h"
 #include "engine/anim/transition.h"
-#include "engine/content/type_registry.h"
+#include "engine/content/asset_ref.h"
 #include "engine/core/core.h"
 
 #include <functional>

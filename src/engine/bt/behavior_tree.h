@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/bt/tree_instance.h"
-#include "engine/content/type_registry.h"
+#include "engine/content/asset_ref.h"
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace vek::engine {
+
+class TypeRegistry;
 
 class BehaviorTree : public Component {
 public:

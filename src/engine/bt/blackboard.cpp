@@ -1,5 +1,7 @@
 #include "engine/bt/blackboard.h"
 
+#include "engine/content/type_registry.h"
+
 #include <fmt/format.h>
 
 

@@ -12,7 +12,6 @@
 //   the binding. Tasks read and write shared fields through Task::Get and Task::Set.
 #pragma once
 
-#include "engine/content/type_registry.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 
@@ -22,7 +21,13 @@
 #include <type_traits>
 #include <utility>
 
+namespace YAML {
+class Node;
+}
+
 namespace vek::engine {
+
+class LoadContext;
 
 enum class VariableType : uint8_t { String, Bool, Int, Float, Object };
 
@@ -75,18 +80,9 @@ int ReadBinding(LoadContext& context, const YAML::Node& node, VariableType type)
 void RefuseAuthoredObject(LoadContext& context, const YAML::Node& node);
 }  // namespace bt_detail
 
-/// Reads a shared field (found by the type registry's field readers through argument lookup).
+/// Reads a shared field (found by the type registry's field readers through argument lookup);
+/// defined with the content registration of trees (bt_types.h).
 template <VariableValue T>
-void ReadScalar(LoadContext& context, const YAML::Node& node, SharedField<T>& field) {
-    if (node.IsMap()) {
-        field.slot_ = bt_detail::ReadBinding(context, node, VariableTypeOf<T>::value);
-        return;
-    }
-    field.slot_ = SharedField<T>::kUnbound;
-    if constexpr (std::is_same_v<T, Weak<Object>>)
-        bt_detail::RefuseAuthoredObject(context, node);
-    else
-        ReadValue(context, node, field.value_);
-}
+void ReadScalar(LoadContext& context, const YAML::Node& node, SharedField<T>& field);
 
 }  // namespace vek::engine

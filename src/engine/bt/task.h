@@ -2,7 +2,7 @@
 //
 // Contract (hook order; the runtime's tick is described in bt.h):
 // - A task kind derives from Action<Kind> or Conditional<Kind> and is registered by name with
-//   RegisterTaskKind<Kind>(registry, "Name").Field(...). Its public fields are authored in YAML;
+//   RegisterTaskKind<Kind>(registry, "Name").Field(...) (bt_types.h). Its public fields are authored in YAML;
 //   the loaded task is a definition, shared and never run. Each tree instance runs its own copy
 //   (made with the copy constructor), so per-actor state (cached components) lives in members.
 // - OnAwake: once, when the tree instance is built for its object, in tree order.
@@ -18,7 +18,6 @@
 
 #include "engine/bt/blackboard.h"
 #include "engine/bt/shared_field.h"
-#include "engine/content/type_registry.h"
 #include "engine/core/assert.h"
 
 #include <cstdint>
@@ -108,14 +107,5 @@ using Action = TaskKind<Kind, false>;
 /// A task that tests; composites with conditional aborts re-evaluate it (see bt.h).
 template <typename Kind>
 using Conditional = TaskKind<Kind, true>;
-
-/// Registers task kind T under `name`; add its fields on the returned builder.
-template <typename T>
-TypeBuilder<T> RegisterTaskKind(TypeRegistry& registry, std::string name) {
-    static_assert(std::is_base_of_v<Task, T>, "a task kind derives from Action<T> or Conditional<T>");
-    static_assert(!std::is_abstract_v<T> && std::is_copy_constructible_v<T>,
-                  "a task kind derives from Action<T> or Conditional<T> and is copyable");
-    return registry.Kind<Task, T>(std::move(name));
-}
 
 }  // namespace vek::engine

@@ -23,6 +23,7 @@
 //   the field path; reading goes on so that every error of a file is reported.
 #pragma once
 
+#include "engine/content/asset_ref.h"
 #include "engine/content/load_context.h"
 #include "engine/core/assert.h"
 #include "engine/core/component.h"
@@ -45,42 +46,6 @@
 #include <vector>
 
 namespace vek::engine {
-
-/// A shared, loaded data asset. Assets are shared by every holder: `Get` is the normal access;
-/// `GetMutable` is for the few kinds that change at run time for everyone (materials).
-template <typename A>
-class AssetRef {
-public:
-    AssetRef() = default;
-    AssetRef(std::string path, std::shared_ptr<A> asset) : path_(std::move(path)), asset_(std::move(asset)) {}
-
-    const A* Get() const { return asset_.get(); }
-    A* GetMutable() const { return asset_.get(); }
-    const A* operator->() const { return asset_.get(); }
-    const A& operator*() const { return *asset_; }
-    explicit operator bool() const { return asset_ != nullptr; }
-    /// The path relative to the content root, normalised (no "." or ".." parts).
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    std::shared_ptr<A> asset_;
-};
-
-/// A path, relative to the content root, of a file that exists under the root when it was read.
-class AssetPath {
-public:
-    AssetPath() = default;
-    explicit AssetPath(std::string path) : path_(std::move(path)) {}
-
-    const std::string& Path() const { return path_; }
-    bool Empty() const { return path_.empty(); }
-    explicit operator bool() const { return !path_.empty(); }
-    friend bool operator==(const AssetPath&, const AssetPath&) = default;
-
-private:
-    std::string path_;
-};
 
 /// Reports errors found by a validator at a field of the record being validated.
 class ValidationContext {

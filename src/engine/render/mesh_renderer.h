@@ -10,7 +10,7 @@
 // - Listed in the world's RenderScene while active and enabled.
 #pragma once
 
-#include "engine/content/type_registry.h"
+#include "engine/content/asset_ref.h"
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 #include "engine/render/material.h"

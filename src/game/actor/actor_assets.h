@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/anim/transition.h"
-#include "engine/content/type_registry.h"
+#include "engine/content/asset_ref.h"
 #include "engine/math/curve.h"
 #include "engine/sequencer/sequence.h"
 

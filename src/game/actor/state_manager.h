@@ -16,7 +16,7 @@
 
 #include "engine/anim/animation_player.h"
 #include "engine/bt/behavior_tree.h"
-#include "engine/content/type_registry.h"
+#include "engine/content/asset_ref.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"

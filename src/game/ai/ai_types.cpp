@@ -1,6 +1,6 @@
 #include "game/ai/ai_types.h"
 
-#include "engine/bt/task.h"
+#include "engine/bt/bt_types.h"
 #include "game/ai/actor_tasks.h"
 #include "game/ai/flow_tasks.h"
 #include "game/ai/input_tasks.h"

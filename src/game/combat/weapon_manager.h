@@ -18,7 +18,7 @@
 #pragma once
 
 #include "engine/camera/camera_impulse.h"
-#include "engine/content/type_registry.h"
+#include "engine/content/asset_ref.h"
 #include "engine/core/handle.h"
 #include "engine/math/curve.h"
 #include "engine/math/math.h"

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
-#include <yaml-cpp/yaml.h>
+namespace YAML {
+class Node;
+}
 
 namespace vek::engine {
 class LoadContext;
