@@ -1,6 +1,6 @@
 #include "engine/physics/physics_world.h"
 
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_lines.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -9,6 +9,12 @@ namespace {
 constexpr int kCircleSegments = 24;
 }
 
+// The drawer slot is created inside this constructor, so it sits before this system in the
+// world's list and outlives it: the destructor can still remove the drawer.
+DebugLines::DebugLines(World& world) : world_(world) { SetDebugDraw(world_, this); }
+
+DebugLines::~DebugLines() { SetDebugDraw(world_, nullptr); }
+
 void DebugLines::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) vertices_.clear();

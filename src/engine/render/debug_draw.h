@@ -1,33 +1,19 @@
-// Debug drawing: lines, wire boxes and wire spheres in world space, shown by the debug view.
+// The renderer's debug drawer: a line buffer that the debug view draws.
 //
 // Contract:
-// - `DebugDraw` is what physics, combat and game code feed (colliders, triggers, open hit
-//   volumes); `DebugDrawOf(world)` is the world's one instance.
-// - What is submitted in a frame is drawn at that frame's render, on top of the scene, and then
-//   forgotten; submit again every frame to keep a shape on screen.
-// - While the debug view is off, `Enabled()` is false and submissions are dropped at the cost of
-//   one branch, so callers may skip building their shapes.
+// - `DebugLines` is the world's drawer (engine/core/debug_lines.h) from its creation, the world's
+//   `System<DebugLines>()`, to its end; the renderer creates it when it attaches to a world.
+// - Shapes become line segments, two vertices each, drawn at that frame's render and then cleared.
 // - Submitting never allocates once the buffer has reached the largest frame's size.
 #pragma once
 
+#include "engine/core/debug_lines.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 
 #include <vector>
 
 namespace vek::engine {
-
-class DebugDraw {
-public:
-    virtual ~DebugDraw() = default;
-
-    virtual bool Enabled() const = 0;
-    virtual void Line(const Vec3& from, const Vec3& to, const Vec4& color) = 0;
-    /// The box of `halfExtents` about `center`, both in the local space of `localToWorld`.
-    virtual void WireBox(const Mat4& localToWorld, const Vec3& center, const Vec3& halfExtents, const Vec4& color) = 0;
-    /// Three great circles (one about each world axis) of `radius` about `center`.
-    virtual void WireSphere(const Vec3& center, float radius, const Vec4& color) = 0;
-};
 
 struct DebugVertex {
     Vec3 position;
@@ -37,7 +23,8 @@ struct DebugVertex {
 /// The world's debug draw buffer: line segments, two vertices each.
 class DebugLines final : public DebugDraw, public WorldSystem {
 public:
-    explicit DebugLines(World&) {}
+    explicit DebugLines(World& world);
+    ~DebugLines() override;
 
     bool Enabled() const override { return enabled_; }
     void Line(const Vec3& from, const Vec3& to, const Vec4& color) override;
@@ -50,10 +37,9 @@ public:
     void Clear() { vertices_.clear(); }
 
 private:
+    World& world_;
     std::vector<DebugVertex> vertices_;
     bool enabled_ = false;
 };
-
-inline DebugDraw& DebugDrawOf(World& world) { return world.System<DebugLines>(); }
 
 }  // namespace vek::engine

@@ -10,8 +10,9 @@
 //   - Components (listed in the world's RenderScene while active and enabled, render_scene.h):
 //     `MeshRenderer` (a primitive, its size, a material, a tint), `RenderCamera` (the view: its
 //     object's transform; field of view, clip distances, clear colour), `DirectionalLight`.
-//   - `DebugDraw` (debug_draw.h): lines, wire boxes and spheres fed by physics and combat, drawn by
-//     the debug view for the frame they were submitted in. `ScreenOverlay` (screen_overlay.h):
+//   - `DebugLines` (debug_draw.h): the world's debug drawer (engine/core/debug_lines.h): lines,
+//     wire boxes and spheres fed by physics and combat, drawn by the debug view for the frame they
+//     were submitted in. `ScreenOverlay` (screen_overlay.h):
 //     discs and rings in pixels, for the on-screen controls.
 // - Library vek_engine_render_gl (SDL2, OpenGL 3.3 core through libepoxy, stb):
 //   - `GlWindow` (gl_window.h): the window and its context, on any SDL video driver, "offscreen"

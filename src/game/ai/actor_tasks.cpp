@@ -1,6 +1,7 @@
 #include "game/ai/actor_tasks.h"
 
 #include "engine/core/object.h"
+#include "game/actor/const_pool.h"
 #include "game/actor/tool_class.h"
 #include "game/flow/game_manager.h"
 
@@ -116,7 +117,7 @@ void IsThunderCenter::OnAwake() {
 engine::TaskStatus IsThunderCenter::OnUpdate() {
     const StateManager* player = player_.Get();
     if (!player) return Missing("the player (GameManager.playerState, taken on creation)");
-    return Result(player->currentState.find("Idle") != std::string::npos);
+    return Result(player->currentState.find(ConstPool::Idle) != std::string::npos);
 }
 
 engine::TaskStatus SetHeightTo0::Enter() {

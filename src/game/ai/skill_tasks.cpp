@@ -185,7 +185,7 @@ void TryCounter::OnAwake() {
 engine::TaskStatus TryCounter::Enter() {
     const StateManager* target = target_.Get();
     if (!target) return Missing("the target actor (StateManager on the Target object or an ancestor, found on creation)");
-    if (!Has(target->currentState, "Hurt_Left") && !Has(target->currentState, "Hurt_Right"))
+    if (!Has(target->currentState, ConstPool::Hurt_Left) && !Has(target->currentState, ConstPool::Hurt_Right))
         return engine::TaskStatus::Success;
     AnimationManager* am = target->am.Get();
     if (!am) return Missing("the target's AnimationManager (StateManager.am)");

@@ -16,10 +16,10 @@ namespace {
 
 const std::string kBirth(ConstPool::Birth);
 const std::string kIdle(ConstPool::Idle);
-const std::string kIdle2 = "Idle2";
+const std::string kIdle2(ConstPool::Idle2);
 constexpr std::string_view kAnimTrack = "AnimTrack";
 constexpr std::string_view kMoveTrack = "MoveTrack";
-constexpr std::string_view kWalk = "Walk";
+constexpr std::string_view kWalk = ConstPool::Walk;
 constexpr int kPhase5 = 5;  // rests in "Idle2"; walks by root motion when there is a target
 
 /// The angle in degrees between `v` and world forward, 0 .. 180; 0 when v is (nearly) zero.

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/sequencer/sequence_player.h"
+#include "game/actor/const_pool.h"
 #include "game/actor/state_manager.h"
 #include "game/animation/animation_manager.h"
 #include "game/combat/weapon_manager.h"
@@ -20,14 +21,14 @@ namespace vek::game {
 
 namespace {
 
-const std::string kHurtBack = "Hurt_Back";
-const std::string kHurtLeft = "Hurt_Left";
-const std::string kHurtRight = "Hurt_Right";
-const std::string kHurtDown = "Hurt_Down";
-const std::string kHurtFly = "Hurt_Fly";
-const std::string kHurtStun = "Hurt_Stun";
-const std::string kHurtUp = "Hurt_Up";
-constexpr std::string_view kHurt = "Hurt";
+const std::string kHurtBack(ConstPool::Hurt_Back);
+const std::string kHurtLeft(ConstPool::Hurt_Left);
+const std::string kHurtRight(ConstPool::Hurt_Right);
+const std::string kHurtDown(ConstPool::Hurt_Down);
+const std::string kHurtFly(ConstPool::Hurt_Fly);
+const std::string kHurtStun(ConstPool::Hurt_Stun);
+const std::string kHurtUp(ConstPool::Hurt_Up);
+constexpr std::string_view kHurt = ConstPool::Hurt;
 constexpr float kSameSpot = 1e-5f;  // units: closer than this, the target keeps its facing
 
 bool Lists(const std::vector<std::string>& list, const std::string& state) {

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/sequencer/sequence_player.h"
 #include "game/actor/actor_services.h"
+#include "game/actor/const_pool.h"
 #include "game/actor/state_manager.h"
 #include "game/animation/animation_manager.h"
 #include "game/flow/game_manager.h"
@@ -12,8 +13,8 @@ namespace vek::game {
 
 namespace {
 
-const std::string kQTEStrike = "A_QTE";
-constexpr std::string_view kHurtDown = "Hurt_Down";
+const std::string kQTEStrike(ConstPool::A_QTE);
+constexpr std::string_view kHurtDown = ConstPool::Hurt_Down;
 
 StateManager* Player() {
     const GameManager* game = GameManager::instance;

@@ -2,9 +2,11 @@
 // (inactive) hit volumes are not shown.
 #include "physics_fixture.h"
 
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_lines.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace vek::engine {
 namespace {
@@ -13,11 +15,20 @@ struct ColorCount {
     int solid = 0, trigger = 0;
 };
 
-ColorCount Count(const DebugLines& lines) {
-    ColorCount n;
-    for (const DebugVertex& v : lines.Vertices()) (v.color.g > 0.5f ? n.solid : n.trigger)++;
-    return n;
-}
+/// Counts the shapes physics submits, by colour; physics sees only the core interface.
+class RecordingDraw final : public DebugDraw {
+public:
+    bool enabled = false;
+    ColorCount shapes;
+
+    bool Enabled() const override { return enabled; }
+    void Line(const Vec3&, const Vec3&, const Vec4& color) override { Count(color); }
+    void WireBox(const Mat4&, const Vec3&, const Vec3&, const Vec4& color) override { Count(color); }
+    void WireSphere(const Vec3&, float, const Vec4& color) override { Count(color); }
+
+private:
+    void Count(const Vec4& color) { (color.g > 0.5f ? shapes.solid : shapes.trigger)++; }
+};
 
 TEST(PhysicsDebugView, SubmitsSolidCollidersAndOpenTriggersOnlyWhileOn) {
     test::PhysicsFixture f;
@@ -26,23 +37,23 @@ TEST(PhysicsDebugView, SubmitsSolidCollidersAndOpenTriggersOnlyWhileOn) {
     f.Character(actor);
     Object& hit = f.Make("Hit", {1.0f, 1.0f, 0.0f});
     f.Sphere(hit, 0.5f, true);
-    auto& lines = static_cast<DebugLines&>(DebugDrawOf(f.world));
+    RecordingDraw draw;
+    SetDebugDraw(f.world, &draw);
 
     f.Steps(1);
-    EXPECT_TRUE(lines.Vertices().empty());  // the view is off: nothing is built
+    EXPECT_EQ(draw.shapes.solid + draw.shapes.trigger, 0);  // the view is off: nothing is built
 
-    lines.SetEnabled(true);
+    draw.enabled = true;
     f.Steps(1);
-    ColorCount open = Count(lines);
+    const ColorCount open = std::exchange(draw.shapes, {});
     EXPECT_GT(open.solid, 0);
     EXPECT_GT(open.trigger, 0);
 
-    lines.Clear();
     hit.SetActive(false);  // a closed hit volume
     f.Steps(1);
-    ColorCount closed = Count(lines);
-    EXPECT_EQ(closed.trigger, 0);
-    EXPECT_EQ(closed.solid, open.solid);
+    EXPECT_EQ(draw.shapes.trigger, 0);
+    EXPECT_EQ(draw.shapes.solid, open.solid);
+    SetDebugDraw(f.world, nullptr);
 }
 
 }  // namespace

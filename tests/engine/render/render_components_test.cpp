@@ -94,8 +94,9 @@ TEST(RenderCamera, LooksAlongItsForwardWithItsUpUpAndRightRight) {
 
 TEST(DebugDraw, ShapesBecomeLineSegmentsOnlyWhileTheViewIsOn) {
     World world;
-    DebugDraw& draw = DebugDrawOf(world);
     DebugLines& lines = world.System<DebugLines>();
+    DebugDraw& draw = DebugDrawOf(world);  // the buffer is the world's drawer
+    ASSERT_EQ(&draw, &lines);
     const Vec4 red(1, 0, 0, 1);
 
     draw.Line({0, 0, 0}, {1, 0, 0}, red);  // off: dropped
