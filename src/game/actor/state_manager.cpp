@@ -1,7 +1,7 @@
 #include "game/actor/state_manager.h"
 
-#include "game/actor/actor_services.h"
 #include "game/flow/game_manager.h"
+#include "game/ui/ui_manager.h"
 
 #include "engine/physics/physics_world.h"
 
@@ -34,7 +34,7 @@ void StateManager::AddHP(int value) {
 }
 
 void StateManager::AddMP(float value) {
-    ActorInterfaceService* ui = ActorInterfaceService::instance;
+    UIManager* ui = UIManager::Instance(GetWorld());
     if (value > 0.0f) {
         if (NowMP == MaxMP) return;  // a full gauge takes no gain and shows nothing
         if (!ui) return;
@@ -43,7 +43,7 @@ void StateManager::AddMP(float value) {
     NowMP = std::max(0.0f, std::min(NowMP + value, MaxMP));
     QTE_Value = {NowMP, NowMP};
     if (NowMP == MaxMP) {
-        const GameManager* game = GameManager::instance;
+        const GameManager* game = GameManager::Instance(GetWorld());
         if (!game || !ui) return;
         ui->动画Play("QTE", game->游戏进度 == LevelState::阶段5 ? "QTE循环提示白" : "QTE循环提示黑");
         ui->动画Play("操控", "QTE开");

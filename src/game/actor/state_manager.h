@@ -8,7 +8,7 @@
 // - Start: `NowHP` = `MaxHP`; every actor enters the fight with full HP.
 // - `AddHP` keeps `NowHP` in 0 .. `MaxHP`; `AddMP` keeps `NowMP` in 0 .. `MaxMP` and drives the
 //   interface's single MP gauge; it reads the progress of the GameManager and ends at the first
-//   step whose service (the interface, actor_services.h, or the GameManager) is missing.
+//   step whose service (the interface, UIManager, or the GameManager) is missing.
 // - `AISwitch` switches the behaviour tree together with `AIOFF`.
 // - `TagList` never holds a tag twice; `SonList` may hold an actor twice.
 // - Every frame the ground probe refreshes `IsGround` (ProbeGround).

@@ -111,7 +111,7 @@ engine::TaskStatus IsFall::OnUpdate() {
 }
 
 void IsThunderCenter::OnAwake() {
-    if (const GameManager* game = GameManager::instance) player_ = game->playerState;
+    if (const GameManager* game = GameManager::Instance(GetWorld())) player_ = game->playerState;
 }
 
 engine::TaskStatus IsThunderCenter::OnUpdate() {

@@ -1,7 +1,9 @@
 #include "game/ai/flow_tasks.h"
 
 #include "engine/core/world.h"
-#include "game/ai/ai_services.h"
+#include "game/audio/audio_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace vek::game {
 
@@ -12,8 +14,8 @@ float GameClock(engine::World& world) { return static_cast<float>(world.GetTime(
 }  // namespace
 
 engine::TaskStatus ChangeLevel::OnUpdate() {
-    GameFlowSteps* flow = GameFlowSteps::instance;
-    if (!flow) return engine::TaskStatus::Success;  // the call ends here until the flow service exists
+    GameManager* flow = GameManager::Instance(GetWorld());
+    if (!flow) return engine::TaskStatus::Success;  // the call ends here without the game flow
     switch (Get(Level)) {
         case 3: flow->阶段3开始(); break;
         case 4: flow->阶段4开始(); break;
@@ -35,14 +37,13 @@ engine::TaskStatus SetCD::OnUpdate() {
 }
 
 engine::TaskStatus MoGuTouSwitch::Enter() {
-    JoystickHintService* hint = JoystickHintService::instance;
-    if (!hint) return Missing("the interface's joystick hint (UIManager.摇杆提示组件)");
-    hint->SetDir(dir);
+    UIManager* ui = UIManager::Instance(GetWorld());
+    if (!ui || !ui->Set摇杆提示Dir(dir)) return Missing("the interface's joystick hint (UIManager.摇杆提示组件)");
     return engine::TaskStatus::Success;
 }
 
 void SetBGM::OnStart() {
-    if (MusicService* music = MusicService::instance)
+    if (AudioManager* music = AudioManager::Instance(GetWorld()))
         music->切换背景音(Get(背景音索引), Get(过渡时间), Get(是否等待上个片段结束在切换));
 }
 

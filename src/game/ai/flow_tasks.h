@@ -1,9 +1,10 @@
 // Tasks that reach the game's services (flow steps, music, the joystick hint) or the game clock.
 //
-// Contract (the services are those of ai_services.h; none of these tasks looks up an actor):
-// - ChangeLevel (each tick): runs the game-flow step numbered `Level`: 3 阶段3开始, 4 阶段4开始,
-//   5 阶段4结束, 6 阶段5开始, 7 阶段5结束, 8 最后B的初始化; any other value does nothing. Without the
-//   flow service the call ends there. Succeeds in every case.
+// Contract (the services are GameManager, UIManager and AudioManager; none of these tasks looks up
+// an actor):
+// - ChangeLevel (each tick): runs the GameManager's phase step numbered `Level`: 3 阶段3开始,
+//   4 阶段4开始, 5 阶段4结束, 6 阶段5开始, 7 阶段5结束, 8 最后B的初始化; any other value does nothing.
+//   Without a GameManager the call ends there. Succeeds in every case.
 // - IsCD (conditional): success when the game clock (seconds of game time) is above
 //   `cdKey` + `cd`, compared in float as the shared floats hold it; equal fails.
 // - SetCD (each tick): `cdKey` = the game clock; succeeds.

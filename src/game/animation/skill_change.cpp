@@ -27,8 +27,8 @@ AnimationManager* SwitchTarget(const SkillChangeSettings& s, const StateManager&
 
 }  // namespace
 
-void RunSkillChange(const SkillChangeSettings& s, StateManager* sm) {
-    if (!PassesProgress(s.阶段)) return;
+void RunSkillChange(engine::World& world, const SkillChangeSettings& s, StateManager* sm) {
+    if (!PassesProgress(world, s.阶段)) return;
     if (!sm) return;
     AnimationManager* am = SwitchTarget(s, *sm);
     if (!am) return;
@@ -37,7 +37,7 @@ void RunSkillChange(const SkillChangeSettings& s, StateManager* sm) {
         return;
     }
     if (s.判断玩家mp) {
-        const GameManager* game = GameManager::instance;
+        const GameManager* game = GameManager::Instance(world);
         const StateManager* player = game ? game->playerState.Get() : nullptr;
         if (player && player->NowMP > SkillChangeSettings::mp) am->Play(s.Skill, false);
         return;

@@ -1,7 +1,7 @@
 // Switching an actor, or its target, to another skill under tag and MP conditions. Shared by the
 // skill-change track and any other authored item with the same settings.
 //
-// Contract of RunSkillChange(settings, sm), in order; a missing reference ends it at that step:
+// Contract of RunSkillChange(world, settings, sm), in order; a missing reference ends it at that step:
 // 1. the progress test on `阶段` fails: nothing;
 // 2. the switch target is sm's AnimationManager, or with `Target` the AnimationManager of the
 //    StateManager on sm's Target object;
@@ -17,6 +17,10 @@
 #include "game/flow/level_state.h"
 
 #include <string>
+
+namespace vek::engine {
+class World;
+}
 
 namespace vek::game {
 
@@ -43,6 +47,6 @@ struct SkillChangeSettings {
     static constexpr int mp = 72;
 };
 
-void RunSkillChange(const SkillChangeSettings& settings, StateManager* sm);
+void RunSkillChange(engine::World& world, const SkillChangeSettings& settings, StateManager* sm);
 
 }  // namespace vek::game

@@ -1,5 +1,6 @@
 #include "game/animation/skill_change_track.h"
 
+#include "engine/sequencer/sequence_player.h"
 #include "game/actor/state_manager.h"
 
 namespace vek::game {
@@ -8,6 +9,8 @@ std::unique_ptr<engine::ClipBehaviour> SkillChangeClip::CreateBehaviour() const 
     return std::make_unique<SkillChangeBehaviour>(*this);
 }
 
-void SkillChangeBehaviour::OnClipStarted(const engine::ClipContext&) { RunSkillChange(settings, actor.sm.Get()); }
+void SkillChangeBehaviour::OnClipStarted(const engine::ClipContext& context) {
+    RunSkillChange(context.player.GetWorld(), settings, actor.sm.Get());
+}
 
 }  // namespace vek::game

@@ -38,7 +38,7 @@ public:
     void OnSequenceStopped(const engine::ClipContext& context) override;
 
 private:
-    void Close();
+    void Close(engine::World& world);
 
     const std::vector<Command2Skill>* skillList;  // shared with the clip
     LevelState 阶段;

@@ -4,12 +4,8 @@
 
 namespace vek::game {
 
-void BattleCamera::Awake() {
-    if (!instance || instance->GetObject().Destroying()) instance = this;
-}
+void BattleCamera::Awake() { ClaimService(); }
 
-void BattleCamera::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void BattleCamera::OnDestroy() { ReleaseService(); }
 
 }  // namespace vek::game

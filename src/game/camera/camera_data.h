@@ -4,16 +4,16 @@
 #include "engine/camera/camera_impulse.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/service.h"
 #include "game/camera/camera_manager.h"
 
 namespace vek::game {
 
-/// An earlier registry of battle cameras. The first one to wake claims `instance` (cleared when
-/// it is destroyed); nothing else reads it.
-class BattleCamera : public engine::Component {
+/// An earlier registry of battle cameras. The first one to wake claims the service slot
+/// (engine/core/service.h); nothing reads it.
+class BattleCamera : public engine::Component,
+                     public engine::Service<BattleCamera, engine::ServiceClaim::IfEmpty> {
 public:
-    static inline BattleCamera* instance = nullptr;
-
     engine::Weak<engine::VirtualCamera> nowCamera;
     StringCameraDictionary AllCamera;
 

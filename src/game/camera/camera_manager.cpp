@@ -16,12 +16,10 @@ int PriorityOf(CameraPriority level) {
     return 51;  // not a declared level (content loading refuses those)
 }
 
-void CameraManager::Awake() {
-    if (!instance || instance->GetObject().Destroying()) instance = this;
-}
+void CameraManager::Awake() { ClaimService(); }
 
 void CameraManager::Start() {
-    if (instance != this) return;
+    if (!HoldsService()) return;
     if (!虚拟相机) 虚拟相机 = GetWorld().FindObjectOfType<engine::CameraBrain>();
     observed_ = 虚拟相机;
     if (engine::CameraBrain* brain = observed_.Get())
@@ -29,7 +27,7 @@ void CameraManager::Start() {
 }
 
 void CameraManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseService();
     if (engine::CameraBrain* brain = observed_.Get()) brain->SetLiveCameraObserver(nullptr);
 }
 

@@ -2,16 +2,16 @@
 // shakes.
 //
 // Contract:
-// - One per scene, reached through `CameraManager::instance`: the first manager to wake claims it
-//   (a second one leaves the first in place); it is cleared when that manager is destroyed, so it
-//   is null while no manager is in the scene.
+// - One per scene, reached through `CameraManager::Instance(world)`: the first manager to wake
+//   claims it (a second one leaves the first in place, engine/core/service.h); it is cleared when
+//   that manager is destroyed, so it is null while no manager is in the scene.
 // - Making a camera live (CameraPrioritySet): every registered camera gets kCameraPriorityOff,
 //   then the named one gets the priority asked for. Cameras outside the registry (those cut-scenes
 //   animate) keep their own priorities and compete in the brain; the brain blends to the winner.
 // - An unregistered (or destroyed) camera name leaves every registered camera at
 //   kCameraPriorityOff and returns null, so the caller ends there.
 // - The `camera` event {"name": camera object name, "priority": its priority} is emitted each time
-//   the brain's live camera changes. The manager that holds `instance` observes the brain in
+//   the brain's live camera changes. The manager that holds the service observes the brain in
 //   Start: `虚拟相机` if authored, else the scene's first CameraBrain (then kept in `虚拟相机`).
 //   A change to no live camera at all emits nothing.
 // - The manager owns none of what it references: cameras, brain and impulse sources are scene
@@ -24,6 +24,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/service.h"
 #include "engine/math/curve.h"
 #include "engine/math/math.h"
 
@@ -49,10 +50,9 @@ int PriorityOf(CameraPriority level);
 /// Virtual cameras by registry name.
 using StringCameraDictionary = std::unordered_map<std::string, engine::Weak<engine::VirtualCamera>>;
 
-class CameraManager : public engine::Component {
+class CameraManager : public engine::Component,
+                      public engine::Service<CameraManager, engine::ServiceClaim::IfEmpty> {
 public:
-    static inline CameraManager* instance = nullptr;
-
     /// The camera last made live by a camera clip (kept for the record; nothing reads it).
     engine::Weak<engine::VirtualCamera> nowCamera;
     /// The battle cameras by object name; authored, or rebuilt by GetAlllBttleCamera.

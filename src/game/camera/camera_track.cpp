@@ -1,5 +1,6 @@
 #include "game/camera/camera_track.h"
 
+#include "engine/sequencer/sequence_player.h"
 #include "game/actor/state_manager.h"
 
 namespace vek::game {
@@ -12,7 +13,7 @@ void CameraBehaviour::OnSequenceStarted(const engine::ClipContext& context) {
     if (actor.sm) return;
     P_Start = true;
     actor.Find(context);
-    cm = CameraManager::instance;
+    cm = CameraManager::Instance(context.player.GetWorld());
 }
 
 void CameraBehaviour::OnClipStarted(const engine::ClipContext&) {

@@ -3,7 +3,7 @@
 // Contract (CameraBehaviour):
 // - Sequence start: the player (`pd`), its actor (`sm`, the StateManager on the player's object or
 //   its nearest ancestor; none in a sequence no actor plays, such as a cut-scene) and the camera
-//   service (`cm`, CameraManager::instance) are taken, and the clip arms P_Start.
+//   service (`cm`, CameraManager::Instance) are taken, and the clip arms P_Start.
 // - Clip start: with an actor and the service, `CameraName` is made live at PriorityOf
 //   (`cameraPriority`) and becomes the manager's nowCamera. Without an actor nothing happens.
 // - Clip stop: the first report after the sequence start (every clip gets one, before the play

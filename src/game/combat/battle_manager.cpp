@@ -83,7 +83,7 @@ void BattleManager::Contact(engine::Object& volume) {
         } else if (Lists(W->BlackList, target->currentState)) {
             outcome = Outcome::Hurt;
         } else if (target->superArmorValue == SuperArmorValue::Invincible && target->Type == CharacterType::Play) {
-            const GameManager* game = GameManager::instance;
+            const GameManager* game = GameManager::Instance(GetWorld());
             const StateManager* player = game ? game->playerState.Get() : nullptr;
             if (!player) return;
             const bool dodges = game->游戏进度 != LevelState::阶段1 && player->currentState.find(kHurt) == std::string::npos;
@@ -95,7 +95,7 @@ void BattleManager::Contact(engine::Object& volume) {
 
     std::string_view reaction;
     if (outcome == Outcome::Dodge) {
-        GameManager& game = *GameManager::instance;
+        GameManager& game = *GameManager::Instance(GetWorld());
         const bool phase2or5 = game.游戏进度 == LevelState::阶段2 || game.游戏进度 == LevelState::阶段5;
         if (!phase2or5) game.MyTimeScale(countDown(GetWorld().GetTime()));
         target->AddMP(game.游戏进度 == LevelState::阶段5 ? 3.0f : 2.0f);
@@ -119,7 +119,7 @@ void BattleManager::Contact(engine::Object& volume) {
 void BattleManager::CommonTail(StateManager& target, WeaponManager& W) {
     W.AddAttackTarget(target);
     W.SendHitMessage();
-    CameraManager* camera = CameraManager::instance;
+    CameraManager* camera = CameraManager::Instance(GetWorld());
     if (!camera) return;
     camera->ShakeScreen(W.velocity, W.ShakeTime, W.ShakeCurve, W.ShakeModel);
     // The hit effect (W.VFX from the effect pool, Init(W.UnBindTime), child of the target at

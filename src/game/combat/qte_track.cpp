@@ -2,12 +2,12 @@
 
 #include "engine/core/world.h"
 #include "engine/sequencer/sequence_player.h"
-#include "game/actor/actor_services.h"
 #include "game/actor/const_pool.h"
 #include "game/actor/state_manager.h"
 #include "game/animation/animation_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/markers/progress_gate.h"
+#include "game/ui/ui_manager.h"
 
 namespace vek::game {
 
@@ -16,8 +16,8 @@ namespace {
 const std::string kQTEStrike(ConstPool::A_QTE);
 constexpr std::string_view kHurtDown = ConstPool::Hurt_Down;
 
-StateManager* Player() {
-    const GameManager* game = GameManager::instance;
+StateManager* Player(engine::World& world) {
+    const GameManager* game = GameManager::Instance(world);
     return game ? game->playerState.Get() : nullptr;
 }
 
@@ -30,10 +30,11 @@ void SetTimeScale(const engine::ClipContext& context, float scale) {
 std::unique_ptr<engine::ClipBehaviour> QTEClip::CreateBehaviour() const { return std::make_unique<QTEBehaviour>(*this); }
 
 void QTEBehaviour::OnClipStarted(const engine::ClipContext& context) {
-    if (!PassesProgress(阶段)) return;
-    StateManager* p = Player();
+    engine::World& world = context.player.GetWorld();
+    if (!PassesProgress(world, 阶段)) return;
+    StateManager* p = Player(world);
     if (!p || p->currentState == kHurtDown) return;
-    ActorInterfaceService* ui = ActorInterfaceService::instance;
+    UIManager* ui = UIManager::Instance(world);
     if (!ui) return;
     ui->动画Play("攻击", "提示");
     ui->动画Play("操控", "阶段2可以攻击");
@@ -42,10 +43,11 @@ void QTEBehaviour::OnClipStarted(const engine::ClipContext& context) {
 }
 
 void QTEBehaviour::Evaluate(const engine::ClipContext& context) {
-    StateManager* p = Player();
+    engine::World& world = context.player.GetWorld();
+    StateManager* p = Player(world);
     const InputManager* input = p ? p->input.Get() : nullptr;
-    if (!input || !input->PhoneAttackA || !PassesProgress(阶段) || p->currentState == kHurtDown) return;
-    ActorInterfaceService* ui = ActorInterfaceService::instance;
+    if (!input || !input->PhoneAttackA || !PassesProgress(world, 阶段) || p->currentState == kHurtDown) return;
+    UIManager* ui = UIManager::Instance(world);
     if (!ui) return;
     ui->动画Play("攻击", "Idle");
     ui->动画Play("操控", "阶段2开始");
@@ -57,8 +59,9 @@ void QTEBehaviour::Evaluate(const engine::ClipContext& context) {
 }
 
 void QTEBehaviour::OnClipStopped(const engine::ClipContext& context) {
-    if (!PassesProgress(阶段)) return;
-    StateManager* p = Player();
+    engine::World& world = context.player.GetWorld();
+    if (!PassesProgress(world, 阶段)) return;
+    StateManager* p = Player(world);
     if (!p) return;
     p->AISwitch(true);
     SetTimeScale(context, 1.0f);

@@ -1,8 +1,8 @@
 // The QTE track: freezes the game at a point of a sequence until the player presses the
 // on-screen attack button, which starts the player character's QTE strike "A_QTE".
 //
-// Contract (P is the player character, GameManager::instance->playerState, whichever actor's
-// sequence carries the clip; the progress test is PassesProgress(阶段)):
+// Contract (P is the player character, GameManager::Instance(world)->playerState, whichever actor's
+// sequence carries the clip; the progress test is PassesProgress(world, 阶段)):
 // - Clip start, when the test passes and P is not in "Hurt_Down": the interface shows the attack
 //   hint ("攻击": "提示", "操控": "阶段2可以攻击"), P's decision layer goes off (AISwitch(false))
 //   and the global time scale becomes 0.

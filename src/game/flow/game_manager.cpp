@@ -5,13 +5,13 @@
 namespace vek::game {
 
 void GameManager::Awake() {
-    instance = this;
+    if (!ClaimService()) return;
     engine::EventLog& events = GetWorld().Events();
     GetWorld().GetTime().SetTimeScaleObserver([&events](float scale) { events.Emit("timescale", {{"value", scale}}); });
 }
 
 void GameManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseService();
 }
 
 }  // namespace vek::game

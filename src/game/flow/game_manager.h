@@ -1,11 +1,16 @@
 // The scene's game-flow service: the game's progress and the two fighters' records.
 //
 // Contract:
-// - One per scene, reached through `GameManager::instance`: set in Awake (a second one replaces
-//   the first), cleared when that GameManager is destroyed; null while none is in the scene.
+// - One per scene, reached through `GameManager::Instance(world)`: the first to wake claims it; a
+//   second one claims nothing and changes nothing else (engine/core/service.h). Null while none
+//   is in the scene.
 // - `游戏进度` (game progress) starts at 0, no state: every progress test passes until the game
 //   flow sets a state. Start-up, phases and cut-scenes come with the game-flow subsystem.
-// - Awake installs the world's time-scale observer (the one slot of engine::Time): every change
+// - The phase steps (阶段3开始 ... 最后B的初始化) are the numbered steps trees start. Their effects
+//   (progress, phases, interface, music, arena, persistent keys, cut-scenes) come with the
+//   game-flow subsystem; until then each step ends at once, as a call into a part not built yet
+//   does. They are virtual so that a test can stand in for the steps not built yet.
+// - Awake, on the GameManager that claims, installs the world's time-scale observer (the one slot of engine::Time): every change
 //   of the global time scale emits `timescale` {"value": new scale}. The observer writes to the
 //   world's event log only, so it stays valid after this GameManager is gone.
 // - MyTimeScale(a) runs the routine `a` on this GameManager, so it outlives whoever asked for it
@@ -16,6 +21,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/core/service.h"
 #include "game/flow/level_state.h"
 
 #include <utility>
@@ -24,10 +30,8 @@ namespace vek::game {
 
 class StateManager;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public engine::Service<GameManager, engine::ServiceClaim::IfEmpty> {
 public:
-    static inline GameManager* instance = nullptr;
-
     /// The game's progress: one LevelState flag (0 before the game flow sets one).
     LevelState 游戏进度 = static_cast<LevelState>(0);
     /// The player character (authored).
@@ -37,6 +41,14 @@ public:
 
     /// Starts `a` as a routine of this GameManager.
     void MyTimeScale(engine::Routine a) { StartRoutine(std::move(a)); }
+
+    // ---- Phase steps (see the contract) ----------------------------------------------------
+    virtual void 阶段3开始() {}      // phase 3 begins
+    virtual void 阶段4开始() {}      // phase 4 begins
+    virtual void 阶段4结束() {}      // phase 4 ends
+    virtual void 阶段5开始() {}      // phase 5 begins
+    virtual void 阶段5结束() {}      // phase 5 ends
+    virtual void 最后B的初始化() {}  // set-up of the final B
 
 protected:
     void Awake() override;

@@ -4,8 +4,8 @@
 
 namespace vek::game {
 
-bool PassesProgress(LevelState 阶段) {
-    const GameManager* game = GameManager::instance;
+bool PassesProgress(engine::World& world, LevelState 阶段) {
+    const GameManager* game = GameManager::Instance(world);
     if (!game) return false;
     return (static_cast<int32_t>(game->游戏进度) & ~static_cast<int32_t>(阶段)) == 0;
 }

@@ -1,8 +1,8 @@
 #include "game/actor/state_manager.h"
 
-#include "game/actor/actor_services.h"
 #include "game/actor/tool_class.h"
 #include "game/flow/game_manager.h"
+#include "game/ui/ui_manager.h"
 
 #include "engine/core/world.h"
 
@@ -16,21 +16,16 @@
 namespace vek::game {
 namespace {
 
-// Stands in for the interface service while it lives; records what is asked.
-class RecordingInterface : public ActorInterfaceService {
+// Stands in for the interface service of its world; records what is asked, the gauge included.
+class RecordingInterface : public UIManager {
 public:
-    explicit RecordingInterface(bool present) {
-        if (present) ActorInterfaceService::instance = this;
-    }
-    ~RecordingInterface() override {
-        if (ActorInterfaceService::instance == this) ActorInterfaceService::instance = nullptr;
-    }
     void 动画Play(std::string_view 主体, std::string_view 动画名称) override {
         calls.push_back(std::string(主体) + ":" + std::string(动画名称));
     }
     void SetQTEUISize(const engine::Vec2& size) override {
         calls.push_back("QTEUI " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
     }
+    bool Set摇杆提示Dir(Dir) override { return false; }
 
     std::vector<std::string> calls;
 };
@@ -101,15 +96,16 @@ TEST(StateManager, AddMPStepsAndMissingServices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingInterface services(c.withInterface);
         ActorFixture f;
+        const RecordingInterface* ui =
+            c.withInterface ? &f.world.CreateObject("UIManager").AddComponent<RecordingInterface>() : nullptr;
         if (c.withProgress)
             f.world.CreateObject("GameManager").AddComponent<GameManager>().游戏进度 =
                 c.phase5 ? LevelState::阶段5 : LevelState::阶段3;
         f.sm.NowMP = c.start;
         f.sm.AddMP(c.value);
         EXPECT_FLOAT_EQ(f.sm.NowMP, c.expectedMP);
-        EXPECT_EQ(services.calls, c.calls);
+        EXPECT_EQ(ui ? ui->calls : std::vector<std::string>{}, c.calls);
     }
 }
 

@@ -1,14 +1,15 @@
-// The tasks that reach the game's services and the game clock. Fake services record the calls.
+// The tasks that reach the game's services and the game clock. Recording services, added to the
+// test's world, record the calls.
 #include "ai_fixture.h"
 
-#include "game/ai/ai_services.h"
+#include "game/actor/recording_interface.h"
+#include "game/audio/audio_manager.h"
+#include "game/flow/game_manager.h"
 
 namespace vek::game {
 namespace {
 
-struct FakeFlow final : GameFlowSteps {
-    FakeFlow() { instance = this; }
-    ~FakeFlow() override { instance = nullptr; }
+struct RecordingFlow final : GameManager {
     void 阶段3开始() override { calls.push_back("阶段3开始"); }
     void 阶段4开始() override { calls.push_back("阶段4开始"); }
     void 阶段4结束() override { calls.push_back("阶段4结束"); }
@@ -18,20 +19,11 @@ struct FakeFlow final : GameFlowSteps {
     std::vector<std::string> calls;
 };
 
-struct FakeMusic final : MusicService {
-    FakeMusic() { instance = this; }
-    ~FakeMusic() override { instance = nullptr; }
+struct RecordingMusic final : AudioManager {
     void 切换背景音(int index, float fade, bool wait) override {
         calls.push_back(std::to_string(index) + " " + std::to_string(fade) + (wait ? " wait" : " now"));
     }
     std::vector<std::string> calls;
-};
-
-struct FakeHint final : JoystickHintService {
-    FakeHint() { instance = this; }
-    ~FakeHint() override { instance = nullptr; }
-    void SetDir(Dir d) override { dirs.push_back(d); }
-    std::vector<Dir> dirs;
 };
 
 class FlowTasksTest : public test::AiTest {
@@ -47,7 +39,7 @@ TEST_F(FlowTasksTest, ChangeLevelRunsTheNumberedFlowStepAndAlwaysSucceeds) {
     } cases[] = {{2, ""}, {3, "阶段3开始"}, {4, "阶段4开始"}, {5, "阶段4结束"}, {6, "阶段5开始"},
                  {7, "阶段5结束"}, {8, "最后B的初始化"}, {9, ""}, {-1, ""}};
     {
-        FakeFlow flow;
+        RecordingFlow& flow = World().CreateObject("GameManager").AddComponent<RecordingFlow>();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.level);
             probe.Var<int>("Level") = c.level;
@@ -55,6 +47,7 @@ TEST_F(FlowTasksTest, ChangeLevelRunsTheNumberedFlowStepAndAlwaysSucceeds) {
             EXPECT_EQ(Run(probe), "Success");
             EXPECT_EQ(flow.calls, *c.step ? std::vector<std::string>{c.step} : std::vector<std::string>{});
         }
+        World().DestroyImmediate(flow.GetObject());
     }
     probe.Var<int>("Level") = 3;
     EXPECT_EQ(Run(probe), "Success") << "without the flow service the call ends there";
@@ -91,10 +84,14 @@ TEST_F(FlowTasksTest, IsCDPassesStrictlyAfterTheStampPlusTheCoolDown) {
 TEST_F(FlowTasksTest, MoGuTouSwitchSetsTheJoystickHintDirection) {
     test::Probe fixedUp = AddProbe(holder, "{type: MoGuTouSwitch}");
     test::Probe left = AddProbe(holder, "{type: MoGuTouSwitch, dir: 左}");
-    FakeHint hint;
+    EXPECT_EQ(Run(fixedUp), "Failure") << "without the interface the hint is missing";
+    test::RecordingInterface& ui = test::AddRecordingInterface(World());
+    ui.hasJoystickHint = false;
+    EXPECT_EQ(Run(fixedUp), "Failure") << "an interface without its hint component";
+    ui.hasJoystickHint = true;
     EXPECT_EQ(Run(fixedUp), "Success");
     EXPECT_EQ(Run(left), "Success");
-    EXPECT_EQ(hint.dirs, (std::vector<Dir>{Dir::上, Dir::左}));
+    EXPECT_EQ(ui.hintDirs, (std::vector<Dir>{Dir::上, Dir::左}));
 }
 
 TEST_F(FlowTasksTest, SetBGMSwitchesTheMusicOnEntryWithItsDefaultsOrItsVariables) {
@@ -103,7 +100,7 @@ TEST_F(FlowTasksTest, SetBGMSwitchesTheMusicOnEntryWithItsDefaultsOrItsVariables
                                  "{type: SetBGM, 背景音索引: {var: Index}, 过渡时间: 2.5, 是否等待上个片段结束在切换: false}",
                                  "  Index: {type: int, value: 7}\n");
     EXPECT_EQ(Run(defaults), "Success") << "without the audio service the call ends there";
-    FakeMusic music;
+    RecordingMusic& music = World().CreateObject("AudioManager").AddComponent<RecordingMusic>();
     EXPECT_EQ(Run(defaults), "Success");
     EXPECT_EQ(Run(bound), "Success");
     EXPECT_EQ(music.calls, (std::vector<std::string>{"0 0.100000 wait", "7 2.500000 now"}));

@@ -5,8 +5,6 @@
 
 #include "actor_world.h"
 
-#include "game/actor/actor_services.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -170,8 +168,8 @@ TEST(AnimSwitchTrack, PlaysOnceWhenTheGaugeIsFullEnoughAndTheProgressPasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingInterface ui;
         ActorWorld f;
+        RecordingInterface& ui = test::AddRecordingInterface(f.world);
         GameManager& game = f.AddGameManager(LevelState::阶段1);
         Actor a = f.AddActor("Player");
         game.playerState = a.sm;
@@ -212,7 +210,7 @@ TEST(AnimSwitchTrack, WithoutTheInterfaceTheClipEndsBeforeItCountsAsPlayed) {
     f.Frames(1);
     a.am->Play("Hint", false);
     f.Frames(12);
-    RecordingInterface ui;  // the interface arrives; the clip starts again
+    RecordingInterface& ui = test::AddRecordingInterface(f.world);  // the interface arrives; the clip starts again
     a.pd->Pause();
     a.pd->Resume();
     EXPECT_EQ(ui.calls, std::vector<std::string>{"QTE:QTE增加提示"});

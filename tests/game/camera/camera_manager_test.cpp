@@ -24,7 +24,7 @@ std::vector<std::string> Keys(const StringCameraDictionary& registry) {
 
 TEST(CameraManager, PrioritiesSelectTheLiveCameraAndEachChangeEmitsACameraEvent) {
     CameraWorld w;
-    ASSERT_EQ(CameraManager::instance, &w.manager);
+    ASSERT_EQ(CameraManager::Instance(w.world), &w.manager);
     ASSERT_EQ(Keys(w.manager.AllBattleCamera), (S{"Close", "Far", "Idle"}));
 
     EXPECT_EQ(w.manager.CameraPrioritySet("Idle", kCameraPriorityRest), &w.idle);
@@ -67,14 +67,14 @@ TEST(CameraManager, AnUnregisteredNameLeavesEveryBattleCameraOff) {
 TEST(CameraManager, TheFirstManagerKeepsTheServiceAndAloneReportsTheLiveCamera) {
     CameraWorld w;
     w.world.CreateObject("Second").AddComponent<CameraManager>();
-    EXPECT_EQ(CameraManager::instance, &w.manager);
+    EXPECT_EQ(CameraManager::Instance(w.world), &w.manager);
     w.manager.CameraPrioritySet("Close", 51);
     w.Frames(1);
     EXPECT_EQ(w.cameraEvents.size(), 1u);
 
     w.world.Destroy(w.manager.GetObject());
     w.Frames(1);
-    EXPECT_EQ(CameraManager::instance, nullptr) << "a destroyed service is gone; the second does not take over";
+    EXPECT_EQ(CameraManager::Instance(w.world), nullptr) << "a destroyed service is gone; the second does not take over";
     w.far.SetPriority(200);
     w.Frames(1);
     EXPECT_EQ(w.cameraEvents.size(), 1u) << "the destroyed manager no longer observes the brain";

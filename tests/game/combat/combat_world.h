@@ -12,7 +12,6 @@
 #include "game/animation/actor_world.h"
 
 #include "engine/physics/collider.h"
-#include "game/actor/actor_services.h"
 #include "game/combat/attack_track.h"
 #include "game/combat/battle_manager.h"
 #include "game/combat/weapon_manager.h"
@@ -39,13 +38,14 @@ inline const char* const kHurtStates[] = {"Hurt_Back", "Hurt_Left", "Hurt_Right"
 
 class CombatWorld {
 public:
-    RecordingInterface ui;  // declared first: it outlives the world
     ActorWorld f;
+    RecordingInterface& ui;
     GameManager& game;
     std::vector<std::string> hits;  // `hit` events from '"attacker"' on
     std::vector<double> timescales;
 
-    explicit CombatWorld(LevelState progress = LevelState::阶段3) : game(f.AddGameManager(progress)) {
+    explicit CombatWorld(LevelState progress = LevelState::阶段3)
+        : ui(test::AddRecordingInterface(f.world)), game(f.AddGameManager(progress)) {
         f.world.Events().AddListener([this](const std::string& line) {
             if (line.find("\"ev\":\"hit\"") != std::string::npos) hits.push_back(line.substr(line.find("\"attacker\"")));
             constexpr std::string_view kScale = "\"ev\":\"timescale\",\"value\":";

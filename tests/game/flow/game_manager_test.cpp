@@ -19,24 +19,32 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vek::game {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(GameManager, InstanceIsTheLatestAwakeOneUntilItIsDestroyed) {
+TEST(GameManager, TheFirstClaimsTheServiceAndASecondChangesNothing) {
     engine::World world;
-    EXPECT_EQ(GameManager::instance, nullptr);
+    std::vector<std::string> events;
+    world.Events().AddListener([&events](const std::string& line) { events.push_back(line); });
+    EXPECT_EQ(GameManager::Instance(world), nullptr);
     GameManager& first = world.CreateObject("GM1").AddComponent<GameManager>();
-    EXPECT_EQ(GameManager::instance, &first);
+    EXPECT_EQ(GameManager::Instance(world), &first);
     EXPECT_EQ(static_cast<int>(first.游戏进度), 0);  // no state until the game flow sets one
+    world.GetTime().SetTimeScaleObserver(nullptr);    // so a second observer would show
+
     GameManager& second = world.CreateObject("GM2").AddComponent<GameManager>();
-    EXPECT_EQ(GameManager::instance, &second);
-    world.DestroyImmediate(first.GetObject());
-    EXPECT_EQ(GameManager::instance, &second);  // destroying another one leaves it
+    EXPECT_EQ(GameManager::Instance(world), &first) << "a second GameManager claims nothing";
+    world.GetTime().SetTimeScale(0.5f);
+    EXPECT_TRUE(events.empty()) << "a second GameManager installs no time-scale observer";
+
     world.DestroyImmediate(second.GetObject());
-    EXPECT_EQ(GameManager::instance, nullptr);
+    EXPECT_EQ(GameManager::Instance(world), &first);  // destroying another one leaves it
+    world.DestroyImmediate(first.GetObject());
+    EXPECT_EQ(GameManager::Instance(world), nullptr);
 }
 
 class GameManagerContent : public ::testing::Test {
@@ -82,7 +90,7 @@ TEST_F(GameManagerContent, ProgressIsWrittenByNameByFlagNumberOrAsAListOfFlags) 
         auto* game = world.Find("GameManager")->GetComponent<GameManager>();
         EXPECT_EQ(static_cast<int>(game->游戏进度), c.value);
         EXPECT_EQ(game->playerState->ID, "P");
-        EXPECT_EQ(GameManager::instance, game);
+        EXPECT_EQ(GameManager::Instance(world), game);
     }
 }
 
@@ -106,7 +114,7 @@ TEST_F(GameManagerContent, ProgressThatIsNoSetOfFlagsIsRefused) {
         EXPECT_EQ(text.rfind("scenes/Vek.yaml:8:", 0), 0u) << text;
         EXPECT_NE(text.find("游戏进度"), std::string::npos) << text;
         EXPECT_NE(text.find(c.error), std::string::npos) << text;
-        EXPECT_EQ(GameManager::instance, nullptr);
+        EXPECT_EQ(GameManager::Instance(world), nullptr);
     }
 }
 

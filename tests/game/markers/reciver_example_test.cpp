@@ -144,11 +144,11 @@ TEST(ProgressTest, PassesWhenTheProgressHasNoFlagOutsideTheMask) {
     GameManager& game = world.CreateObject("GameManager").AddComponent<GameManager>();
     for (const Case& c : cases) {
         game.游戏进度 = c.progress;
-        EXPECT_EQ(PassesProgress(c.mask), c.passes)
+        EXPECT_EQ(PassesProgress(world, c.mask), c.passes)
             << static_cast<int>(c.progress) << " against mask " << static_cast<int>(c.mask);
     }
     world.DestroyImmediate(game.GetObject());
-    EXPECT_FALSE(PassesProgress(LevelState::All));  // no GameManager: the test cannot pass
+    EXPECT_FALSE(PassesProgress(world, LevelState::All));  // no GameManager: the test cannot pass
 }
 
 }  // namespace
