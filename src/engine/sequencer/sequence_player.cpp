@@ -5,6 +5,12 @@
 
 namespace vek::engine {
 
+namespace {
+// Seconds: a frame that ends this close to the sequence's end reaches it. Animation players keep
+// float clocks, which may reach an end a little before the sequence's double clock does.
+constexpr double kEndTolerance = 1e-4;
+}  // namespace
+
 SequencePlayer::~SequencePlayer() = default;
 
 void SequencePlayer::OnEnable() { GetWorld().System<SequencerSystem>().Add(*this); }
@@ -206,7 +212,8 @@ void SequencePlayer::EvaluateFrame() {
         const double duration = Duration();
         const double delta = updateMode == UpdateMode::Unscaled ? t.UnscaledDeltaTime() : t.DeltaTime();
         const double from = time_;
-        const double to = from + delta;
+        double to = from + delta;
+        if (to < duration && to > duration - kEndTolerance) to = duration;
         if (to < duration || (wrapMode == WrapMode::Hold && from >= duration)) {
             time_ = std::min(to, duration);
             EvaluateRange(from, time_, includeFrom, false, time_ - from);

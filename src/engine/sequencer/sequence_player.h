@@ -21,6 +21,8 @@
 //   jump made later in the frame (an animation end callback, another player's evaluation, a late
 //   callback) is evaluated at its time without advancing, and advances from the next frame on,
 //   as an animation played then does. A jump delivers no markers between the old and new time.
+//   A frame that ends within 0.1 ms of the sequence's end reaches the end (animation clocks are
+//   floats and may get there a little earlier).
 // - CatchUp() evaluates, at once, the slice the Sequencer phase still owes this frame: when the
 //   Animation phase has passed and this player has not yet evaluated this frame. Whoever
 //   replaces or jumps the sequence after the Animation phase (the end callback of the skill's
