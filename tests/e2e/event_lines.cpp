@@ -94,6 +94,22 @@ public:
         return true;
     }
 
+    /// An array of numbers and literals (a vector such as [0.5,0,0]), kept as written.
+    bool Array(std::string& out) {
+        SkipSpace();
+        const size_t start = i_;
+        if (!Eat('[')) return false;
+        std::string item;
+        if (!Eat(']')) {
+            do {
+                if (!Literal(item)) return false;
+            } while (Eat(','));
+            if (!Eat(']')) return false;
+        }
+        out = s_.substr(start, i_ - start);
+        return true;
+    }
+
 private:
     std::string_view s_;
     size_t i_ = 0;
@@ -121,7 +137,7 @@ std::optional<EventLine> ParseEventLine(std::string_view line, std::string& erro
             if (!r.String(key)) return fail("bad key");
             if (!r.Eat(':')) return fail("missing ':' after \"" + key + "\"");
             bool isString = r.String(value);
-            if (!isString && !r.Literal(value)) return fail("bad value of \"" + key + "\"");
+            if (!isString && !r.Literal(value) && !r.Array(value)) return fail("bad value of \"" + key + "\"");
             entries.emplace_back(key, value);
             quoted.push_back(isString);
         } while (r.Eat(','));

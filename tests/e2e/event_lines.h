@@ -16,7 +16,7 @@ struct EventLine {
     int64_t frame = 0;
     double time = 0.0;
     std::string kind;
-    /// Every other field: strings unescaped, numbers and literals as written.
+    /// Every other field: strings unescaped, numbers, literals and arrays of them as written.
     std::map<std::string, std::string> fields;
 
     std::string Field(const std::string& key) const {

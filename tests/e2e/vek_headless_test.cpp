@@ -1,5 +1,6 @@
 // Headless runs: the event log, quitting, determinism, and the road from a key to an intent.
 #include "e2e/e2e_fixture.h"
+#include "e2e/e2e_scripts.h"
 
 #include <algorithm>
 
@@ -78,10 +79,10 @@ TEST_F(VekHeadless, ThePlayerEntersWithBirthThenRestsInALoopingIdle) {
 }
 
 TEST_F(VekHeadless, WalkingUpToTheBossAndAttackingChainsTheComboAndHurtsIt) {
-    // The boss opens with its leap, which knocks the player over; once up again, W steps in and
-    // three taps of J half a second apart chain A1, A2 and A3. The run is deterministic.
-    std::vector<EventLine> events = Headless(400, "150 key W down\n158 key W up\n160 key J down\n163 key J up\n"
-                                                  "190 key J down\n193 key J up\n220 key J down\n223 key J up\n");
+    // The boss opens with its leap, which knocks the player over, and cuts at it as it gets up;
+    // once up again, three taps of J half a second apart chain A1, A2 and A3. The run is
+    // deterministic.
+    std::vector<EventLine> events = Headless(400, kComboScript);
     std::vector<std::string> chain;
     bool bossHurt = false;
     for (const EventLine& e : events) {

@@ -30,8 +30,8 @@ float ImpulseProfile(ImpulseShape shape, const Curve& customCurve, float duratio
     return 0.0f;
 }
 
-void CameraImpulseSource::GenerateImpulse(const Vec3& velocity) {
-    GetWorld().System<CameraSystem>().AddImpulse(impulseDefinition, velocity);
+bool CameraImpulseSource::GenerateImpulse(const Vec3& velocity) {
+    return GetWorld().System<CameraSystem>().AddImpulse(impulseDefinition, velocity);
 }
 
 }  // namespace vek::engine

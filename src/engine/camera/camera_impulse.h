@@ -3,8 +3,9 @@
 // Contract:
 // - An impulse moves the view by velocity x profile(t) world units, along the view's right, up
 //   and forward axes, for `duration` seconds of game time from the moment it is fired; then it
-//   ends by itself. A duration of 0 or less (or a non-finite input) fires nothing visible and
-//   takes no pool slot.
+//   ends by itself. An impulse of duration 0 or less, or of zero velocity, is still an impulse
+//   (GenerateImpulse reports it made) of no visible effect, and takes no pool slot. Only a
+//   non-finite velocity or duration makes none.
 // - Profiles, with u = t / duration in [0, 1); each is 0 at the start and at the end:
 //   Bump      one swing out and back: sin(pi (1 - (1 - u)^2)), peak 1 at u ~ 0.29;
 //   Explosion a jolt that rings down: three swings, the first peaking at 1, decaying as (1 - u)^2;
@@ -41,8 +42,9 @@ public:
     /// Direction and strength: the peak offset of the view in world units along its axes.
     Vec3 defaultVelocity{0.0f, -0.3f, 0.0f};
 
-    void GenerateImpulse() { GenerateImpulse(defaultVelocity); }
-    void GenerateImpulse(const Vec3& velocity);
+    /// Fires an impulse; false when none was made (a non-finite velocity or duration).
+    bool GenerateImpulse() { return GenerateImpulse(defaultVelocity); }
+    bool GenerateImpulse(const Vec3& velocity);
 };
 
 }  // namespace vek::engine

@@ -26,10 +26,12 @@ VirtualCamera* CameraSystem::LiveCamera() const {
     return best;
 }
 
-void CameraSystem::AddImpulse(const ImpulseDefinition& definition, const Vec3& velocity) {
+bool CameraSystem::AddImpulse(const ImpulseDefinition& definition, const Vec3& velocity) {
     const bool finite = std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z) &&
                         std::isfinite(definition.duration);
-    if (!finite || !(definition.duration > 0.0f)) return;
+    if (!finite) return false;
+    // Over as soon as it is fired, or moving nothing: made, with nothing to keep in the pool.
+    if (!(definition.duration > 0.0f) || velocity == Vec3(0.0f)) return true;
     const double now = world_.GetTime().GameTime();
     ActiveImpulse* slot = &impulses_[0];
     for (ActiveImpulse& i : impulses_) {
@@ -46,6 +48,7 @@ void CameraSystem::AddImpulse(const ImpulseDefinition& definition, const Vec3& v
     slot->start = now;
     slot->order = ++nextImpulse_;
     slot->active = true;
+    return true;
 }
 
 Vec3 CameraSystem::ImpulseSum(double gameTime) {

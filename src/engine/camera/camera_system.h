@@ -23,8 +23,10 @@ public:
     /// The live camera: highest priority, ties to the most recent activation; nullptr if none.
     VirtualCamera* LiveCamera() const;
 
-    /// Adds an impulse fired now (game clock); a full pool drops its oldest impulse.
-    void AddImpulse(const ImpulseDefinition& definition, const Vec3& velocity);
+    /// Adds an impulse fired now (game clock); a full pool drops its oldest impulse. One of
+    /// duration 0 or less, or of zero velocity, takes no slot. False (nothing made) for a non-finite
+    /// velocity or duration.
+    bool AddImpulse(const ImpulseDefinition& definition, const Vec3& velocity);
     /// Sum of velocity x profile of the impulses under way at `gameTime` (seconds of game time);
     /// impulses past their duration leave the pool.
     Vec3 ImpulseSum(double gameTime);

@@ -54,6 +54,8 @@ void EventLog::Emit(std::string_view kind, std::initializer_list<Field> fields) 
                     line_ += v ? "true" : "false";
                 } else if constexpr (std::is_same_v<V, std::string_view>) {
                     AppendJsonString(line_, v);
+                } else if constexpr (std::is_same_v<V, Vector>) {
+                    fmt::format_to(out, "[{},{},{}]", v[0], v[1], v[2]);
                 } else {
                     fmt::format_to(out, "{}", v);
                 }

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <array>
 #include <variant>
 #include <vector>
 
@@ -22,7 +23,9 @@ class Time;
 
 class EventLog {
 public:
-    using Value = std::variant<int64_t, double, bool, std::string_view>;
+    /// A 3-vector, written as a JSON array [x,y,z].
+    using Vector = std::array<double, 3>;
+    using Value = std::variant<int64_t, double, bool, std::string_view, Vector>;
     struct Field {
         std::string_view key;
         Value value;
@@ -34,6 +37,7 @@ public:
         Field(std::string_view k, std::string_view v) : key(k), value(v) {}
         Field(std::string_view k, const char* v) : key(k), value(std::string_view(v)) {}
         Field(std::string_view k, const std::string& v) : key(k), value(std::string_view(v)) {}
+        Field(std::string_view k, const Vector& v) : key(k), value(v) {}
     };
     using Listener = std::function<void(const std::string& line)>;
 

@@ -143,6 +143,7 @@ void World::RemoveFrameHook(int id) {
 }
 
 void World::RunHooks(FramePhase phase) {
+    phaseReached_ = std::max(phaseReached_, static_cast<int>(phase));
     ++runningHooks_;
     // Hooks added meanwhile join from the next pass of their phase.
     const size_t count = hooks_.size();
@@ -162,6 +163,7 @@ void World::Step(double realDeltaSeconds) {
     t.deltaTime_ = static_cast<float>(scaled);
     t.time_ += scaled;
 
+    phaseReached_ = -1;
     input_.BeginFrame();
     if (inputSource_) inputSource_->Poll(*this, input_);
 
@@ -187,6 +189,7 @@ void World::Step(double realDeltaSeconds) {
     ForEachLive([](Component& c) { c.LateUpdate(); });
     RunHooks(FramePhase::CameraBrain);
     RunHooks(FramePhase::Render);
+    phaseReached_ = static_cast<int>(FramePhase::Count);
     routines_.ResumeEndOfFramePass();
     DestroyPending();
 

@@ -95,6 +95,10 @@ public:
     /// Steps one rendered frame of `realDeltaSeconds` of real time.
     void Step(double realDeltaSeconds);
 
+    /// Whether the frame under way has reached the hooks of `phase` (between frames every phase
+    /// counts as reached: the last frame ran them all).
+    bool PhaseReached(FramePhase phase) const { return phaseReached_ >= static_cast<int>(phase); }
+
     /// Adds a callback for an engine phase (physics, trees, animation...); returns an id.
     int AddFrameHook(FramePhase phase, std::function<void()> hook);
     void RemoveFrameHook(int id);
@@ -179,6 +183,7 @@ private:
     std::vector<std::unique_ptr<Hook>> hooks_;
     int nextHookId_ = 1;
     int runningHooks_ = 0;
+    int phaseReached_ = static_cast<int>(FramePhase::Count);  // the latest phase of this frame
 
     bool quitRequested_ = false;
     int targetFrameRate_ = -1;

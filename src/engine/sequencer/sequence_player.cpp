@@ -5,6 +5,12 @@
 
 namespace vek::engine {
 
+namespace {
+// Seconds: a frame that ends this close to the sequence's end reaches it. Animation players keep
+// float clocks, which may reach an end a little before the sequence's double clock does.
+constexpr double kEndTolerance = 1e-4;
+}  // namespace
+
 SequencePlayer::~SequencePlayer() = default;
 
 void SequencePlayer::OnEnable() { GetWorld().System<SequencerSystem>().Add(*this); }
@@ -23,7 +29,21 @@ void SequencePlayer::SetSequence(const SequenceAsset* sequence) {
 
 void SequencePlayer::SetTime(double seconds) {
     time_ = std::clamp(seconds, 0.0, Duration());
+    MarkFresh();
+}
+
+void SequencePlayer::MarkFresh() {
     fresh_ = true;
+    freshFrame_ = GetWorld().GetTime().FrameCount();
+    freshAfterAnimation_ = GetWorld().PhaseReached(FramePhase::Animation);
+}
+
+bool SequencePlayer::FreshAfterAnimation() const {
+    return fresh_ && freshAfterAnimation_ && freshFrame_ == GetWorld().GetTime().FrameCount();
+}
+
+void SequencePlayer::Freeze() {
+    if (run_) frozen_ = true;
 }
 
 void SequencePlayer::Play() {
@@ -33,7 +53,7 @@ void SequencePlayer::Play() {
         if (!run_) return;  // a hook replaced or stopped the sequence at once
         playing_ = true;
         paused_ = false;
-        fresh_ = true;
+        MarkFresh();
         return;
     }
     if (paused_) Resume();
@@ -119,6 +139,7 @@ void SequencePlayer::BuildRun() {
 }
 
 void SequencePlayer::EndRun() {
+    frozen_ = false;
     if (!run_) return;
     ++generation_;
     Run& run = *run_;
@@ -156,7 +177,7 @@ Object* SequencePlayer::BoundObject(int trackIndex) const {
 }
 
 void SequencePlayer::Evaluate() {
-    if (!run_) return;
+    if (!run_ || frozen_) return;
     ++evaluating_;
     EvaluateRange(time_, time_, true, !fresh_, 0.0);
     fresh_ = false;
@@ -165,24 +186,41 @@ void SequencePlayer::Evaluate() {
 }
 
 void SequencePlayer::Tick() {
-    if (!playing_ || !run_ || updateMode == UpdateMode::Manual) return;
-    ++evaluating_;
+    if (!playing_ || frozen_ || !run_ || updateMode == UpdateMode::Manual) return;
+    EvaluateFrame();
+}
+
+void SequencePlayer::CatchUp() {
+    if (!playing_ || frozen_ || !run_ || updateMode == UpdateMode::Manual || evaluating_ > 0) return;
+    if (!IsActiveAndEnabled() || !GetWorld().PhaseReached(FramePhase::Animation)) return;
+    if (FreshAfterAnimation()) return;  // started after the animation moved: nothing is owed yet
+    EvaluateFrame();
+}
+
+void SequencePlayer::EvaluateFrame() {
     const Time& t = GetWorld().GetTime();
-    const double duration = Duration();
-    if (fresh_) {
+    const int64_t frame = t.FrameCount();
+    if (!fresh_ && evaluatedFrame_ == frame) return;  // caught up earlier in this frame
+    evaluatedFrame_ = frame;
+    ++evaluating_;
+    if (FreshAfterAnimation()) {
         fresh_ = false;
         EvaluateRange(time_, time_, true, false, 0.0);
     } else {
-        double delta = updateMode == UpdateMode::Unscaled ? t.UnscaledDeltaTime() : t.DeltaTime();
-        double from = time_;
+        const bool includeFrom = fresh_;
+        fresh_ = false;
+        const double duration = Duration();
+        const double delta = updateMode == UpdateMode::Unscaled ? t.UnscaledDeltaTime() : t.DeltaTime();
+        const double from = time_;
         double to = from + delta;
+        if (to < duration && to > duration - kEndTolerance) to = duration;
         if (to < duration || (wrapMode == WrapMode::Hold && from >= duration)) {
             time_ = std::min(to, duration);
-            EvaluateRange(from, time_, false, false, time_ - from);
+            EvaluateRange(from, time_, includeFrom, false, time_ - from);
         } else {
             time_ = duration;
-            uint64_t gen = generation_;
-            if (EvaluateRange(from, duration, false, false, duration - from) && gen == generation_) {
+            const uint64_t gen = generation_;
+            if (EvaluateRange(from, duration, includeFrom, false, duration - from) && gen == generation_) {
                 if (wrapMode == WrapMode::None) {
                     Stop();
                 } else if (wrapMode == WrapMode::Loop && duration > 0.0) {

@@ -12,16 +12,38 @@
 //   4. markers with P < time <= T are delivered in time order to every NotificationReceiver on
 //      the object their track is bound to (the player's object for markers on the sequence).
 //   A clip is active at t when start <= t < end, or t == end == the sequence's duration (a held
-//   last frame). The first evaluation after Play() of a new run, or after SetTime(), evaluates at
-//   that time without advancing and includes markers exactly at it; a jump delivers no markers
-//   between the old and the new time.
+//   last frame).
+// - The play head keeps the frame's clock, as animation players do (they advance in the frame's
+//   Animation phase, before sequence players evaluate in its Sequencer phase). A start (Play() of
+//   a new run) or a jump (SetTime()) made before this frame's Animation phase is evaluated in
+//   this frame from its time, markers exactly at it included, through the frame's delta: a skill
+//   started with its animation from a behaviour tree is at dt in both after the frame. A start or
+//   jump made later in the frame (an animation end callback, another player's evaluation, a late
+//   callback) is evaluated at its time without advancing, and advances from the next frame on,
+//   as an animation played then does. A jump delivers no markers between the old and new time.
+//   A frame that ends within 0.1 ms of the sequence's end reaches the end (animation clocks are
+//   floats and may get there a little earlier).
+// - CatchUp() evaluates, at once, the slice the Sequencer phase still owes this frame: when the
+//   Animation phase has passed and this player has not yet evaluated this frame. Whoever
+//   replaces or jumps the sequence after the Animation phase (the end callback of the skill's
+//   animation) calls it first, so markers and clip starts up to the animation's end are
+//   delivered before the next skill replaces the sequence. The Sequencer phase then evaluates
+//   only a new start or jump made since. It does nothing inside the player's own evaluation.
 // - Advancing: Scaled players move by the frame's scaled delta, Unscaled ones by the real delta
 //   (they keep playing at time scale 0), Manual ones only on Evaluate(). At the end: Hold stays
 //   on the last frame and keeps playing; Loop delivers to the end, wraps and goes on from 0 (clips
 //   at the end stop, clips at the start start); None evaluates the end, then stops.
 // - Pause() reports OnClipStopped for active clips; Resume() reports OnClipStarted for the clips
-//   active at the current time. Stop() reports OnClipStopped for active clips, then
-//   OnSequenceStopped to every behaviour, discards the run and resets the time to 0.
+//   active at the current time: for menus, death and cut-scenes, where the clips' effects must
+//   end. Stop() reports OnClipStopped for active clips, then OnSequenceStopped to every
+//   behaviour, discards the run and resets the time to 0.
+// - Freeze() is not a pause (hit-stop): the play head holds and no hook at all runs (no
+//   evaluation, no marker, no clip report), so active clips stay active with their effects in
+//   place; Release() goes on from the same time without reporting anything, and a clip that
+//   started before the freeze does not start again. Freeze() and Release() are not counted: one
+//   Release() ends any number of Freeze() calls. A freeze belongs to the run: a new run (the
+//   sequence replaced or stopped) starts unfrozen. Pause() and Resume() work on a frozen player
+//   as on any other; it evaluates again only once released.
 // - SetSequence() always ends the current run as Stop() does, even for the same asset, so the
 //   next Play() starts a fresh run with fresh behaviours.
 // - Replacing or stopping the sequence from inside its own evaluation (a hook or a marker) ends
@@ -60,8 +82,15 @@ public:
     void Resume();
     void Stop();
     bool IsPlaying() const { return playing_; }
+    /// Holds the play head with every clip left active and reports nothing (hit-stop).
+    void Freeze();
+    /// Ends the freeze: playing goes on from the held time.
+    void Release() { frozen_ = false; }
+    bool IsFrozen() const { return frozen_; }
     /// Evaluates at the current time without advancing (the only way Manual players move).
     void Evaluate();
+    /// Evaluates now what the Sequencer phase still owes this frame (see the contract).
+    void CatchUp();
 
     /// The object a track of the current run is bound to (nullptr if unresolved or no run).
     Object* BoundObject(int trackIndex) const;
@@ -90,6 +119,12 @@ private:
 
     void BuildRun();
     void EndRun();
+    /// Remembers that the next evaluation starts at time_, and where in the frame that was asked.
+    void MarkFresh();
+    /// True when the fresh start was asked after this frame's animation players advanced.
+    bool FreshAfterAnimation() const;
+    /// This frame's evaluation: a fresh start at time_, or the advance by the frame's delta.
+    void EvaluateFrame();
     /// Evaluates from `from` to `to`; returns false when the run was replaced meanwhile.
     bool EvaluateRange(double from, double to, bool includeFrom, bool jump, double delta);
     bool Deliver(const SequenceAsset::MarkerRef& ref);
@@ -106,7 +141,11 @@ private:
     int evaluating_ = 0;
     bool playing_ = false;
     bool paused_ = false;
-    bool fresh_ = false;  // next evaluation starts at time_ without advancing
+    bool frozen_ = false;
+    bool fresh_ = false;                 // next evaluation starts at time_, markers at it included
+    bool freshAfterAnimation_ = false;   // fresh_ was asked after the Animation phase of freshFrame_
+    int64_t freshFrame_ = 0;
+    int64_t evaluatedFrame_ = -2;        // the frame of the latest EvaluateFrame()
 };
 
 /// Runs every enabled sequence player once per frame, in the Sequencer phase.

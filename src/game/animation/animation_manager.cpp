@@ -42,7 +42,14 @@ const MyAnimation* AnimationManager::FindSkill(const std::string& name, const ch
     return record;
 }
 
+bool AnimationManager::CatchUpSequence() {
+    const uint64_t starts = skillStarts_;
+    if (engine::SequencePlayer* player = pd.Get()) player->CatchUp();
+    return skillStarts_ == starts;
+}
+
 void AnimationManager::Play(const std::string& skillName, bool isLoop, std::function<void()> action) {
+    CatchUpSequence();
     const MyAnimation* record = FindSkill(skillName, "Play");
     if (!record) return;
     if (!record->transitionAsset) {
@@ -57,7 +64,7 @@ void AnimationManager::Play(const std::string& skillName, bool isLoop, std::func
     state.SetEndCallback(this, [self = engine::Weak<AnimationManager>(this), skillName, isLoop,
                                 action = std::move(action)] {
         AnimationManager* am = self.Get();
-        if (!am) return;
+        if (!am || !am->CatchUpSequence()) return;
         if (isLoop) {
             am->Play(skillName, isLoop, action);
             return;
@@ -68,6 +75,7 @@ void AnimationManager::Play(const std::string& skillName, bool isLoop, std::func
 }
 
 void AnimationManager::PlayMove(const engine::ClipTransition& m_Transition, const std::string& name) {
+    CatchUpSequence();
     const MyAnimation* record = FindSkill(name, "PlayMove");
     if (!record) return;
     if (!StartSkill(name, *record, true, false)) return;
@@ -76,7 +84,7 @@ void AnimationManager::PlayMove(const engine::ClipTransition& m_Transition, cons
     engine::AnimationState& state = animancer->Play(m_Transition);
     state.SetEndCallback(this, [self = engine::Weak<AnimationManager>(this)] {
         AnimationManager* am = self.Get();
-        if (!am) return;
+        if (!am || !am->CatchUpSequence()) return;
         am->GetWorld().GetLog().Info("跑步结束");
         engine::AnimationPlayer* player = am->_animancer.Get();
         if (!player) return;
@@ -91,6 +99,7 @@ void AnimationManager::PlayMove(const engine::ClipTransition& m_Transition, cons
 bool AnimationManager::StartSkill(const std::string& name, const MyAnimation& record, bool isLoop, bool logLine) {
     StateManager* s = sm.Get();
     if (!s) return false;
+    ++skillStarts_;
     s->currentState = name;
     GetWorld().Events().Emit("skill", {{"actor", s->ID}, {"name", name}, {"loop", isLoop}});
     engine::SequencePlayer* player = pd.Get();

@@ -11,6 +11,15 @@
 // - PlayMove(transition, name): the same without the log line, playing `transition` instead of
 //   the record's; its end callback logs "跑步结束" and restarts the animation and the sequence at
 //   0, so locomotion loops until something else plays.
+// - One clock for a skill's animation and sequence, whoever starts it: a behaviour tree (before
+//   the frame's Animation phase), an end callback (in it) or a marker or clip (in the Sequencer
+//   phase). pd restarts at 0 in the same slice of the frame as the transition, so both are at
+//   the same time after every frame (SequencePlayer's contract). Play and PlayMove first let the
+//   running sequence catch up with the frame (SequencePlayer::CatchUp) before replacing it, and
+//   every end callback does so before it acts: markers and clip starts up to the end of the
+//   animation are delivered before the next skill replaces the sequence. When that last slice
+//   starts another skill, the skill was replaced before its end: its end callback does nothing
+//   more (no action, no rest state, no loop).
 // - A name that is not in MySkill (or a record without a transition, for Play) is logged as an
 //   error naming the actor and the skill, and nothing changes. A missing reference (sm, pd, the
 //   rigid body, the animation player) ends the operation at the step that needs it.
@@ -64,6 +73,11 @@ private:
     /// Steps shared by Play and PlayMove up to the animation; false when a reference is missing.
     bool StartSkill(const std::string& name, const MyAnimation& record, bool isLoop, bool logLine);
     void SetPreviewTracksMuted(bool muted);
+    /// Lets pd catch up with the frame; false when that started another skill meanwhile.
+    bool CatchUpSequence();
+
+    /// Counts skill and locomotion starts, so a callback can tell whether another one began.
+    uint64_t skillStarts_ = 0;
 
     // Root-motion curves of the skill that plays (nullptr: no root motion).
     const engine::Curve* animCurveX = nullptr;

@@ -70,7 +70,14 @@ engine::VirtualCamera* CameraManager::CameraPrioritySet(const std::string& Camer
 
 void CameraManager::ShakeScreen(int ShakeIndex) {
     if (ShakeIndex < 0 || ShakeIndex >= static_cast<int>(ShakeList.size())) return;
-    if (engine::CameraImpulseSource* source = ShakeList[ShakeIndex].Get()) source->GenerateImpulse();
+    if (engine::CameraImpulseSource* source = ShakeList[ShakeIndex].Get()) Fire(*source);
+}
+
+void CameraManager::Fire(engine::CameraImpulseSource& source) {
+    if (!source.GenerateImpulse()) return;
+    const engine::Vec3& v = source.defaultVelocity;
+    GetWorld().Events().Emit("shake", {{"velocity", engine::EventLog::Vector{v.x, v.y, v.z}},
+                                       {"time", source.impulseDefinition.duration}});
 }
 
 void CameraManager::ShakeScreen(const engine::Vec3& velocity, float time, const engine::Curve& curve,
@@ -82,7 +89,7 @@ void CameraManager::ShakeScreen(const engine::Vec3& velocity, float time, const 
     definition.shape = Model;
     source->defaultVelocity = velocity;
     definition.duration = time;
-    source->GenerateImpulse();
+    Fire(*source);
 }
 
 }  // namespace vek::game

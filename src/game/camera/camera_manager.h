@@ -14,6 +14,9 @@
 //   the brain's live camera changes. The manager that holds the service observes the brain in
 //   Start: `虚拟相机` if authored, else the scene's first CameraBrain (then kept in `虚拟相机`).
 //   A change to no live camera at all emits nothing.
+// - The `shake` event {"velocity": [x, y, z], "time": seconds} is emitted each time a shake
+//   reaches the camera: each impulse a ShakeScreen call makes, with the source's velocity and
+//   duration (a duration of 0 or a zero velocity included).
 // - The manager owns none of what it references: cameras, brain and impulse sources are scene
 //   objects.
 #pragma once
@@ -100,6 +103,8 @@ private:
     /// Adds `object`'s camera under its name unless it has none or is an orbit rig; false when
     /// the name is taken.
     bool Examine(engine::Object& object);
+    /// Fires `source` and reports the shake when an impulse was made.
+    void Fire(engine::CameraImpulseSource& source);
     void OnLiveCameraChanged(const engine::VirtualCamera* live);
 
     engine::Weak<engine::CameraBrain> observed_;

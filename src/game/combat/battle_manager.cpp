@@ -154,7 +154,7 @@ void BattleManager::StopFrame(int Frame) { StartRoutine(StopFrame_IE(Frame)); }
 engine::Routine BattleManager::StopFrame_IE(int Frame) {
     if (StateManager* s = sm.Get()) {
         AnimationManager* am = s->am.Get();
-        if (engine::SequencePlayer* pd = am ? am->pd.Get() : nullptr) pd->Pause();
+        if (engine::SequencePlayer* pd = am ? am->pd.Get() : nullptr) pd->Freeze();
         if (engine::AnimationPlayer* animancer = am ? am->_animancer.Get() : nullptr) animancer->SetSpeedAll(0.0f);
         s->AIOFF = true;
         if (engine::Rigidbody* body = s->rigid.Get()) body->SetVelocity(engine::Vec3(0.0f));
@@ -163,7 +163,7 @@ engine::Routine BattleManager::StopFrame_IE(int Frame) {
     for (int i = 0; i < Frame; ++i) co_await engine::EndOfFrame{};
     if (StateManager* s = sm.Get()) {
         AnimationManager* am = s->am.Get();
-        if (engine::SequencePlayer* pd = am ? am->pd.Get() : nullptr) pd->Resume();
+        if (engine::SequencePlayer* pd = am ? am->pd.Get() : nullptr) pd->Release();
         s->StopF = false;
         s->AIOFF = false;
         if (engine::AnimationPlayer* animancer = am ? am->_animancer.Get() : nullptr) animancer->SetSpeedAll(1.0f);

@@ -77,12 +77,16 @@ private:
     void Contact(engine::Object& volume);
     void CommonTail(StateManager& target, WeaponManager& W);
 
-    /// Hit-stop. At once: the sequence player pauses, every animation state's speed becomes 0,
+    /// Hit-stop. At once: the sequence player freezes, every animation state's speed becomes 0,
     /// AIOFF is set and the rigid body stops, StopF is set. Then after `Frame` end-of-frame waits
-    /// (none when Frame <= 0): the sequence player resumes, StopF and AIOFF clear, every speed
-    /// becomes 1. Overlapping freezes are independent: the first to end releases the actor. A
-    /// missing part of the actor is skipped, in the freeze and in the release alike. Pausing the
-    /// particles of the actor's bound effects lands with the particle systems.
+    /// (none when Frame <= 0): the sequence player is released, StopF and AIOFF clear, every
+    /// speed becomes 1. A freeze is not a pause: the running skill's clips stay active (the
+    /// attack window stays open with its settings and its list of targets, super armour and the
+    /// skill's camera stay), nothing of the sequence runs meanwhile, and the release goes on from
+    /// the held time without starting any clip again. Overlapping freezes are independent: the
+    /// first to end releases the actor. A missing part of the actor is skipped, in the freeze and
+    /// in the release alike. Pausing the particles of the actor's bound effects lands with the
+    /// particle systems.
     engine::Routine StopFrame_IE(int Frame);
 };
 

@@ -15,10 +15,10 @@ protected:
 
     ImpulseTest() { Step(1); }  // the brain shows the view at the origin
 
-    void Fire(ImpulseShape shape, float duration, Vec3 velocity, Curve curve = {}) {
+    bool Fire(ImpulseShape shape, float duration, Vec3 velocity, Curve curve = {}) {
         source.impulseDefinition = {shape, std::move(curve), duration};
         source.defaultVelocity = velocity;
-        source.GenerateImpulse();
+        return source.GenerateImpulse();
     }
     /// The view's height after each of `frames` frames of 0.01 s.
     std::vector<float> SampleHeights(int frames) {
@@ -96,8 +96,11 @@ TEST_F(ImpulseTest, AFullPoolDropsItsOldestImpulseAndEmptyImpulsesTakeNoSlot) {
     Fire(ImpulseShape::Custom, 1.0f, {100, 0, 0}, Curve::Constant(1.0f));
     for (int i = 0; i < CameraSystem::kMaxActiveImpulses; ++i)
         Fire(ImpulseShape::Custom, 1.0f, {1, 0, 0}, Curve::Constant(1.0f));
-    Fire(ImpulseShape::Bump, 0.0f, {1000, 0, 0});
-    Fire(ImpulseShape::Bump, 1.0f, {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    EXPECT_TRUE(Fire(ImpulseShape::Bump, 0.0f, {1000, 0, 0})) << "a shake of duration 0 is still an impulse";
+    EXPECT_TRUE(Fire(ImpulseShape::Bump, -1.0f, {1000, 0, 0}));
+    EXPECT_TRUE(Fire(ImpulseShape::Bump, 1.0f, {0, 0, 0})) << "so is one of zero velocity";
+    EXPECT_FALSE(Fire(ImpulseShape::Bump, 1.0f, {std::numeric_limits<float>::quiet_NaN(), 0, 0}));
+    EXPECT_FALSE(Fire(ImpulseShape::Bump, std::numeric_limits<float>::infinity(), {1, 0, 0}));
     Step(1);
     EXPECT_TRUE(Near(ViewPosition(), {float(CameraSystem::kMaxActiveImpulses), 0, 0}));
 }

@@ -116,10 +116,9 @@ TEST_F(SequencerTest, StartReportsThenClipsEnterAndLeaveInOrder) {
     EXPECT_EQ(Take(), (Trace{"a.seqStart", "b.seqStart", "a.stop", "b.stop"}));
     EXPECT_TRUE(player.IsPlaying());
 
-    Frames(1);  // first evaluation: at 0, markers at 0 included
+    Frames(1);  // first evaluation: from 0 through the frame, markers at 0 included
     EXPECT_EQ(Take(), (Trace{"a.start", "a.before", "a.eval", "marker m0@Actor"}));
-    Frames(1);  // 0.1
-    EXPECT_EQ(Take(), (Trace{"a.before", "a.eval"}));
+    EXPECT_NEAR(player.GetTime(), 0.1, 1e-6);
     Frames(1);  // 0.2: a leaves before b enters
     EXPECT_EQ(Take(), (Trace{"a.stop", "b.start", "b.before", "b.eval", "marker m1@Actor"}));
     Frames(1);  // 0.25: hold keeps the last frame's clip
@@ -144,9 +143,65 @@ TEST_F(SequencerTest, PauseAndResumeReportStopAndStartAgain) {
     EXPECT_EQ(Take(), (Trace{"a.stop"}));
     Frames(3);
     EXPECT_TRUE(Take().empty());
-    EXPECT_NEAR(player.GetTime(), 0.1, 1e-6);
+    EXPECT_NEAR(player.GetTime(), 0.2, 1e-6);
     player.Resume();
     EXPECT_EQ(Take(), (Trace{"a.start"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"a.before", "a.eval"}));
+    EXPECT_NEAR(player.GetTime(), 0.3, 1e-6);
+}
+
+TEST_F(SequencerTest, FreezeHoldsThePlayHeadWithItsClipsActiveAndReportsNothing) {
+    SequenceAsset& seq = NewSequence();
+    auto& track = AddTrack(seq, "T");
+    int effectSpawns = 0;  // a one-shot clip (an effect) acting on each start
+    AddClip(track, "effect", 0.0, 1.0).onStart = [&](const ClipContext&) { ++effectSpawns; };
+    AddClip(track, "late", 0.25, 0.5);
+    AddMarker(track.markers, "held", 0.25);
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(2);  // 0.2
+    Take();
+    player.Freeze();
+    EXPECT_TRUE(Take().empty()) << "a freeze reports no clip as stopped";
+    EXPECT_TRUE(player.IsFrozen());
+    EXPECT_TRUE(player.IsPlaying());
+    Frames(3);
+    player.Evaluate();
+    EXPECT_TRUE(Take().empty()) << "no evaluation, no marker while frozen";
+    EXPECT_NEAR(player.GetTime(), 0.2, 1e-6);
+    player.Release();
+    EXPECT_TRUE(Take().empty()) << "a release reports no clip as started";
+    Frames(1);  // goes on from the held time
+    EXPECT_EQ(Take(), (Trace{"late.start", "effect.before", "late.before", "effect.eval", "late.eval",
+                             "marker held@Actor"}));
+    EXPECT_NEAR(player.GetTime(), 0.3, 1e-6);
+    EXPECT_EQ(effectSpawns, 1);
+
+    player.Freeze();
+    player.Freeze();
+    player.Release();  // not counted: one release ends them all
+    EXPECT_FALSE(player.IsFrozen());
+    player.Freeze();
+    player.SetSequence(&seq);
+    player.Play();
+    EXPECT_FALSE(player.IsFrozen()) << "a freeze belongs to its run";
+}
+
+TEST_F(SequencerTest, PauseWhileFrozenStillReportsAndTheFreezeOutlastsTheResume) {
+    SequenceAsset& seq = NewSequence();
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(1);
+    player.Freeze();
+    Take();
+    player.Pause();
+    player.Resume();
+    EXPECT_EQ(Take(), (Trace{"a.stop", "a.start"}));
+    Frames(2);
+    EXPECT_TRUE(Take().empty());
+    player.Release();
     Frames(1);
     EXPECT_EQ(Take(), (Trace{"a.before", "a.eval"}));
     EXPECT_NEAR(player.GetTime(), 0.2, 1e-6);
@@ -165,10 +220,11 @@ TEST_F(SequencerTest, JumpsSkipMarkersAndMoveClips) {
     Frames(1);
     Take();
     player.SetTime(0.7);
-    Frames(1);  // a jump: no markers between; evaluates at 0.7 without advancing, markers at 0.7 included
+    Frames(1);  // a jump between frames: no markers between; from 0.7 (markers at it included) through the frame
     EXPECT_EQ(Take(), (Trace{"a.stop", "b.start", "b.before", "b.eval", "marker atTarget@Actor"}));
-    Frames(2);
-    EXPECT_EQ(Take(), (Trace{"b.before", "b.eval", "b.before", "b.eval", "marker after@Actor"}));
+    EXPECT_NEAR(player.GetTime(), 0.8, 1e-6);
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"b.before", "b.eval", "marker after@Actor"}));
 }
 
 TEST_F(SequencerTest, LoopWrapsClipsAndMarkersEveryPass) {
@@ -180,9 +236,7 @@ TEST_F(SequencerTest, LoopWrapsClipsAndMarkersEveryPass) {
     player.wrapMode = WrapMode::Loop;
     player.SetSequence(&seq);
     player.Play();
-    Frames(1);  // 0
-    Frames(1);  // 0.1
-    Frames(1);  // 0.2
+    Frames(2);  // 0.2
     Take();
     Frames(1);  // 0.3 = end: tail held; then wrap to 0.1 - the remainder (0.0 after fmod)
     Trace t = Take();
@@ -211,10 +265,94 @@ TEST_F(SequencerTest, ShortClipCrossedInOneFrameStillStartsAndStops) {
     AddClip(track, "long", 0.0, 1.0);
     player.SetSequence(&seq);
     player.Play();
-    Frames(1);
     Take();
     Frames(1);
-    EXPECT_EQ(Take(), (Trace{"blink.start", "blink.stop", "long.before", "long.eval"}));
+    EXPECT_EQ(Take(), (Trace{"blink.start", "blink.stop", "long.start", "long.before", "long.eval"}));
+}
+
+// Animation players advance in the Animation phase, sequence players in the Sequencer phase that
+// follows: a sequence started or jumped before the Animation phase keeps the same clock as an
+// animation started with it, one started later waits for the next frame, as the animation does.
+TEST_F(SequencerTest, AStartOrJumpKeepsTheClockOfTheFramePhaseItWasMadeIn) {
+    SequenceAsset& seq = NewSequence();
+    auto& track = AddTrack(seq, "T");
+    AddClip(track, "a", 0.0, 1.0);
+    AddMarker(track.markers, "zero", 0.0);
+    AddMarker(track.markers, "half", 0.5);
+    struct Case {
+        const char* name;
+        FramePhase phase;
+        bool jump;
+        double timeAfter;
+        std::vector<std::string> marker;
+    };
+    const Case cases[] = {
+        {"started by a tree", FramePhase::Trees, false, 0.1, {"marker zero@Actor"}},
+        {"started by an end callback", FramePhase::Animation, false, 0.0, {"marker zero@Actor"}},
+        {"started by another sequence", FramePhase::Sequencer, false, 0.0, {}},
+        {"jumped by a tree", FramePhase::Trees, true, 0.6, {"marker half@Actor"}},
+        {"jumped by an end callback", FramePhase::Animation, true, 0.5, {"marker half@Actor"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        SequencePlayer& p = w.CreateObject("Actor").AddComponent<SequencePlayer>();
+        p.GetObject().AddComponent<Receiver>().trace = &trace;
+        if (c.jump) {
+            p.SetSequence(&seq);
+            p.Play();
+            w.Step(0.1);
+        }
+        bool done = false;
+        w.AddFrameHook(c.phase, [&] {
+            if (done) return;
+            done = true;
+            if (c.jump) {
+                p.SetTime(0.5);
+            } else {
+                p.SetSequence(&seq);
+                p.Play();
+            }
+        });
+        Take();
+        w.Step(0.1);
+        std::vector<std::string> markers;
+        for (const std::string& line : Take())
+            if (line.rfind("marker", 0) == 0) markers.push_back(line);
+        EXPECT_EQ(markers, c.marker);
+        EXPECT_NEAR(p.GetTime(), c.timeAfter, 1e-6);
+        w.Step(0.1);
+        EXPECT_NEAR(p.GetTime(), c.timeAfter + 0.1, 1e-6) << "advances from the next frame on";
+    }
+}
+
+TEST_F(SequencerTest, CatchingUpDeliversTheFrameStillOwedBeforeTheSequenceIsReplaced) {
+    SequenceAsset& skill = NewSequence();
+    auto& track = AddTrack(skill, "T");
+    AddClip(track, "window", 0.22, 0.05);  // a command window in the last frame
+    AddMarker(track.markers, "end", 0.3);
+    SequenceAsset& rest = NewSequence();
+    AddMarker(AddTrack(rest, "T").markers, "rest", 0.0);
+    player.SetSequence(&skill);
+    player.Play();
+    Frames(2);  // 0.2, as an animation started with it
+    Take();
+    bool replaced = false;
+    world.AddFrameHook(FramePhase::Trees, [&] { player.CatchUp(); });  // before the animation moved: owes nothing
+    world.AddFrameHook(FramePhase::Animation, [&] {                   // the skill's animation ended
+        if (replaced) return;
+        replaced = true;
+        EXPECT_TRUE(Take().empty());
+        player.CatchUp();
+        player.CatchUp();  // owed once
+        EXPECT_EQ(Take(), (Trace{"window.start", "window.stop", "marker end@Actor"}));
+        player.SetSequence(&rest);
+        player.Play();
+        player.CatchUp();  // the new run started after the animation moved: nothing owed yet
+    });
+    Frames(1);
+    EXPECT_EQ(Take(), (Trace{"window.seqStop", "marker rest@Actor"}));
+    EXPECT_EQ(player.GetTime(), 0.0);
 }
 
 TEST_F(SequencerTest, UnscaledPlayersKeepPlayingAtTimeScaleZero) {
@@ -228,7 +366,7 @@ TEST_F(SequencerTest, UnscaledPlayersKeepPlayingAtTimeScaleZero) {
     other.Play();
     world.GetTime().SetTimeScale(0.0f);
     Frames(4);
-    EXPECT_NEAR(player.GetTime(), 0.3, 1e-6);
+    EXPECT_NEAR(player.GetTime(), 0.4, 1e-6);
     EXPECT_EQ(other.GetTime(), 0.0);
 }
 
@@ -260,13 +398,13 @@ TEST_F(SequencerTest, ReplacingFromAMarkerEndsThatEvaluationAtOnce) {
 
     player.SetSequence(&first);
     player.Play();
-    Frames(1);
     Take();
     Frames(1);
-    EXPECT_EQ(Take(), (Trace{"old.before", "old.eval", "marker switch@Actor", "old.stop", "old.seqStop",
+    EXPECT_EQ(Take(), (Trace{"old.start", "old.before", "old.eval", "marker switch@Actor", "old.stop", "old.seqStop",
                              "new.seqStart", "new.stop"}));
-    Frames(1);
+    Frames(1);  // started inside the evaluation: from 0 through the next frame, as its animation would
     EXPECT_EQ(Take(), (Trace{"new.start", "new.before", "new.eval"}));
+    EXPECT_NEAR(player.GetTime(), 0.1, 1e-6);
 }
 
 TEST_F(SequencerTest, ReplacingFromAClipStartSkipsTheRestOfTheRun) {

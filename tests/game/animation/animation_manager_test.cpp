@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vek::game {
@@ -123,6 +126,100 @@ TEST(AnimationManager, ALoopingSkillRestartsItsSequenceAtEveryPass) {
         EXPECT_NEAR(a.pd->GetTime(), a.animancer->CurrentState().Time(), ActorWorld::kFrame + 1e-4);
         EXPECT_LT(a.pd->GetTime(), 0.2);
     }
+}
+
+/// A marker that reports the skill the actor plays when it is delivered, and may start another.
+struct ProbeMarker : engine::Marker {
+    std::string name;
+    std::function<void()> action;
+};
+
+struct ProbeReceiver : engine::Component, engine::NotificationReceiver {
+    const StateManager* sm = nullptr;
+    std::vector<std::string>* seen = nullptr;
+    void OnNotify(const engine::SequencePlayer&, const engine::Marker& marker) override {
+        const auto& probe = static_cast<const ProbeMarker&>(marker);
+        seen->push_back(probe.name + " in " + sm->currentState);
+        if (probe.action) probe.action();
+    }
+};
+
+// "Swing" (0.25 s) ends with a command-window marker in its last frame and a marker at its end.
+struct SwingFixture {
+    ActorWorld f;
+    Actor a = f.AddActor("Player");
+    std::vector<std::string> seen;
+    ProbeMarker* end = nullptr;
+
+    SwingFixture() {
+        f.AddSkill(a, "Idle", 1.0f, true);
+        f.AddSkill(a, "Roll", 0.5f);
+        engine::SequenceAsset& swing = f.AddSkill(a, "Swing", 0.25f);
+        for (double time : {0.24, 0.25}) {
+            auto marker = std::make_unique<ProbeMarker>();
+            marker->name = time < 0.25 ? "last frame" : "end";
+            marker->time = time;
+            end = marker.get();
+            swing.markers.push_back(std::move(marker));
+        }
+        auto& probe = a.object->AddComponent<ProbeReceiver>();
+        probe.sm = a.sm;
+        probe.seen = &seen;
+        f.Activate();
+        f.Frames(1);
+    }
+};
+
+TEST(AnimationManager, ASkillsSequenceAndItsAnimationKeepOneClockWhoeverStartsIt) {
+    enum class From { Tree, EndCallback, Marker };
+    for (From from : {From::Tree, From::EndCallback, From::Marker}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        SwingFixture s;
+        const char* started = from == From::EndCallback ? "Idle" : "Swing";
+        if (from == From::Tree) {
+            bool once = false;
+            s.f.world.AddFrameHook(engine::FramePhase::Trees, [&] {
+                if (!std::exchange(once, true)) s.a.am->Play("Swing", false);
+            });
+        } else if (from == From::EndCallback) {
+            s.a.am->Play("Swing", false);  // "Idle" follows from its end callback
+        } else {
+            engine::SequenceAsset& roll = *s.a.am->MySkill["Roll"]->myTimeLine.GetMutable();
+            auto marker = std::make_unique<ProbeMarker>();
+            marker->name = "switch";
+            marker->time = 0.1;
+            marker->action = [&] { s.a.am->Play("Swing", false); };
+            roll.markers.push_back(std::move(marker));
+            s.a.am->Play("Roll", false);
+        }
+        int compared = 0;
+        for (int i = 0; i < 40 && compared < 10; ++i) {
+            s.f.Frames(1);
+            if (s.a.sm->currentState != started) continue;
+            EXPECT_NEAR(s.a.pd->GetTime(), s.a.animancer->CurrentState().Time(), 1e-5) << "frame " << i;
+            ++compared;
+        }
+        EXPECT_EQ(compared, 10);
+    }
+}
+
+TEST(AnimationManager, MarkersAtTheEndOfASkillAreDeliveredBeforeTheRestStateReplacesIt) {
+    SwingFixture s;
+    s.a.am->Play("Swing", false, [&] { s.seen.push_back("action"); });
+    s.f.Frames(30);
+    EXPECT_EQ(s.seen, (std::vector<std::string>{"last frame in Swing", "end in Swing", "action"}));
+    EXPECT_EQ(s.a.sm->currentState, "Idle");
+}
+
+TEST(AnimationManager, ASkillStartedAtTheEndOfAnotherReplacesItBeforeItsEnd) {
+    SwingFixture s;
+    s.end->action = [&] { s.a.am->Play("Roll", false); };
+    s.a.am->Play("Swing", false, [&] { s.seen.push_back("action"); });
+    s.f.skillEvents.clear();
+    s.f.Frames(30);
+    EXPECT_EQ(s.seen, (std::vector<std::string>{"last frame in Swing", "end in Swing"})) << "the action is dropped";
+    EXPECT_EQ(s.a.sm->currentState, "Roll");
+    EXPECT_EQ(s.f.skillEvents, std::vector<std::string>{SkillEvent("Player", "Roll", false)}) << "no rest between";
 }
 
 TEST(AnimationManager, PlayLogsOneWarningLineAndPlayMoveLoopsQuietly) {

@@ -120,7 +120,7 @@ tracks:
     auto* pd = player.GetComponent<engine::SequencePlayer>();
     pd->SetSequence(skill.Get());
     pd->Play();
-    for (int i = 0; i < 20; ++i) world.Step(0.025);  // 0.475 s
+    for (int i = 0; i < 19; ++i) world.Step(0.025);  // 0.475 s
     EXPECT_EQ(events, (std::vector<std::string>{R"("name":"Idle","priority":50})",
                                                 R"("name":"Close","priority":53})"}));
     EXPECT_EQ(CameraManager::Instance(world)->nowCamera.Get(), world.Find("Cameras/Close")->GetComponent<engine::VirtualCamera>());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,24 @@ TEST(CameraManager, PresetShakesFireWithTheirOwnSettingsAndBadIndicesFireNothing
         }
         EXPECT_TRUE(Near(w.Sum(), expected));
     }
+}
+
+TEST(CameraManager, EachShakeThatReachesTheCameraIsReported) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ShakeWorld w;
+    std::vector<std::string> shakes;
+    w.world.Events().AddListener([&](const std::string& line) {
+        if (line.find("\"ev\":\"shake\"") != std::string::npos) shakes.push_back(line.substr(line.find("\"velocity\"")));
+    });
+    w.presetA.impulseDefinition.duration = 0.25f;
+    w.manager.ShakeScreen({0.5f, -0.25f, 0.0f}, 0.5f, {}, engine::ImpulseShape::Bump);
+    w.manager.ShakeScreen({0.5f, 0.0f, 0.0f}, 0.0f, {}, engine::ImpulseShape::Bump);  // duration 0: still one
+    w.manager.ShakeScreen({0.0f, 0.0f, 0.0f}, 0.25f, {}, engine::ImpulseShape::Rumble);
+    w.manager.ShakeScreen({nan, 0.0f, 0.0f}, 0.25f, {}, engine::ImpulseShape::Bump);  // no impulse, no report
+    w.manager.ShakeScreen(0);
+    w.manager.ShakeScreen(2);
+    EXPECT_EQ(shakes, (S{R"("velocity":[0.5,-0.25,0],"time":0.5})", R"("velocity":[0.5,0,0],"time":0})",
+                         R"("velocity":[0,0,0],"time":0.25})", R"("velocity":[0.5,0,0],"time":0.25})"}));
 }
 
 TEST(CameraManager, AMissingSourceOrBrainEndsTheOperation) {

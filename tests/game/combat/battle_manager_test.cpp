@@ -296,11 +296,11 @@ TEST(BattleManager, HitStopFreezesTheActorForTheGivenNumberOfRenderedFrames) {
         EXPECT_EQ(f.a.rigid->Velocity(), engine::Vec3(0.0f));
         EXPECT_EQ(f.a.sm->StopF, frames > 0);
         EXPECT_EQ(f.a.sm->AIOFF, frames > 0);
-        EXPECT_EQ(f.a.pd->IsPlaying(), frames <= 0);
+        EXPECT_EQ(f.a.pd->IsFrozen(), frames > 0);
         EXPECT_EQ(f.FramesFrozen(), std::max(frames, 0));
         EXPECT_FALSE(f.a.sm->StopF);
         EXPECT_FALSE(f.a.sm->AIOFF);
-        EXPECT_TRUE(f.a.pd->IsPlaying());
+        EXPECT_FALSE(f.a.pd->IsFrozen());
         EXPECT_EQ(f.a.animancer->CurrentState().Speed(), 1.0f) << "released at speed 1 whatever it was";
     }
 }

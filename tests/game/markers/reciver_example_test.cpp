@@ -73,7 +73,7 @@ TEST(ReciverExample, FindsTheActorOnAnAncestorOnceAndAgainAfterItIsDestroyed) {
     StateManager& bossSm = f.Actor(boss, "Boss");
     engine::Object& model = f.world.CreateObject("Model", &boss.GetTransform());
     model.AddComponent<ReciverExample>();
-    f.Play(boss, f.Sequence({0.1, 0.3, 0.5}, "Model"));
+    f.Play(boss, f.Sequence({0.1, 0.3, 0.6}, "Model"));
 
     f.Seconds(0.15);
     EXPECT_EQ(f.trace, Trace{"Model:Boss"});
