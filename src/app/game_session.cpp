@@ -81,16 +81,7 @@ void GameSession::SetStick(float x, float y) {
         parts_->world.GetLog().Warn("no on-screen joystick in the scene for the stick ({}, {})", x, y);
         return;
     }
-    if (x == 0.0f && y == 0.0f) {
-        joystick->OnPointerUp();
-        return;
-    }
-    // A finger at the matching point of the base: the joystick itself turns it into its axes.
-    const engine::Vec2 point = joystick->center + engine::Vec2(x, y) * joystick->radius;
-    if (joystick->Grabbed())
-        joystick->OnDrag(point);
-    else
-        joystick->OnPointerDown(point);
+    joystick->HoldAt({x, y});
 }
 
 void GameSession::Button(ScriptButton button, bool down) {

@@ -34,6 +34,20 @@ OnScreenControls::Capture* OnScreenControls::Find(int64_t pointer) {
     return nullptr;
 }
 
+bool OnScreenControls::PointerOnJoystick() const {
+    for (const Capture& c : captures_)
+        if (c.control == kJoystick) return true;
+    return false;
+}
+
+void OnScreenControls::Press(Button& b) {
+    if (b.holders++ == 0) target_.Button(b.button, true);
+}
+
+void OnScreenControls::Unpress(Button& b) {
+    if (--b.holders == 0) target_.Button(b.button, false);
+}
+
 void OnScreenControls::PointerDown(engine::World& world, int64_t pointer, Vec2 position) {
     if (Capture* old = Find(pointer)) Release(*old);  // a down without its up: start over
     Capture* free = nullptr;
@@ -47,13 +61,14 @@ void OnScreenControls::PointerDown(engine::World& world, int64_t pointer, Vec2 p
         Button& b = buttons_[i];
         if (glm::length(position - b.center) > b.radius) continue;
         *free = {pointer, static_cast<int8_t>(i)};
-        if (b.holders++ == 0) target_.Button(b.button, true);
+        Press(b);
         return;
     }
     engine::FixedJoystick* joystick = Joystick(world);
-    if (!joystick || !joystick->IsActiveAndEnabled() || joystick->Grabbed()) return;
+    if (!joystick || !joystick->IsActiveAndEnabled() || PointerOnJoystick()) return;
     if (glm::length(position - joystick->center) > joystick->radius * kJoystickReach) return;
     *free = {pointer, kJoystick};
+    padSteers_ = false;
     joystick->OnPointerDown(position);
 }
 
@@ -67,17 +82,33 @@ void OnScreenControls::PointerUp(int64_t pointer) {
     if (Capture* c = Find(pointer)) Release(*c);
 }
 
+void OnScreenControls::PadButton(ScriptButton button, bool down) {
+    for (Button& b : buttons_) {
+        if (b.button != button || b.pad == down) continue;
+        b.pad = down;
+        down ? Press(b) : Unpress(b);
+    }
+}
+
+void OnScreenControls::PadStick(engine::World& world, Vec2 axes) {
+    engine::FixedJoystick* joystick = Joystick(world);
+    if (!joystick || !joystick->IsActiveAndEnabled() || PointerOnJoystick()) return;  // a pointer leads
+    if (axes == Vec2(0.0f) && !padSteers_) return;  // a resting pad leaves the joystick alone
+    padSteers_ = axes != Vec2(0.0f);
+    joystick->HoldAt(axes);
+}
+
 void OnScreenControls::ReleaseAll() {
     for (Capture& c : captures_)
         if (c.control != kNone) Release(c);
+    for (Button& b : buttons_) PadButton(b.button, false);
 }
 
 void OnScreenControls::Release(Capture& capture) {
     if (capture.control == kJoystick) {
         if (engine::FixedJoystick* joystick = joystick_.Get()) joystick->OnPointerUp();
     } else {
-        Button& b = buttons_[static_cast<size_t>(capture.control)];
-        if (--b.holders == 0) target_.Button(b.button, false);
+        Unpress(buttons_[static_cast<size_t>(capture.control)]);
     }
     capture.control = kNone;
 }

@@ -7,6 +7,10 @@
 //   on the joystick (within 1.3 times its radius) it calls the joystick's pointer operations; on a
 //   button it presses that button through the ScriptTarget (the same path as input scripts), which
 //   stays down until the last pointer holding it goes up. Several pointers work at once.
+// - A gamepad is one more holder of the same controls: its buttons hold the on-screen buttons as
+//   a pointer would (a button stays down while the pad or any pointer holds it); its stick moves
+//   the joystick while no pointer holds it (a pointer going down takes it over) and lets go when
+//   it comes back to rest. So no device lets go of what another one holds.
 // - The joystick is the scene's first active FixedJoystick, looked up once and again only after
 //   it has gone (a scene load).
 // - `Draw` submits the joystick (base and knob) and the buttons (brighter while pressed) to the
@@ -37,7 +41,11 @@ public:
     void PointerDown(engine::World& world, int64_t pointer, engine::Vec2 position);
     void PointerMove(int64_t pointer, engine::Vec2 position);
     void PointerUp(int64_t pointer);
-    /// Lets go of everything (the window lost focus).
+    /// A gamepad button going down or up.
+    void PadButton(ScriptButton button, bool down);
+    /// The gamepad's stick, each axis in -1..1, (0, 0) at rest; call it once per frame.
+    void PadStick(engine::World& world, engine::Vec2 axes);
+    /// Lets go of everything pointers and gamepad buttons hold (the window lost focus).
     void ReleaseAll();
 
     void Draw(engine::World& world);
@@ -48,7 +56,8 @@ private:
         engine::Vec2 center;  // pixels
         float radius;         // pixels
         engine::Vec4 color;
-        int holders = 0;  // pointers pressing it
+        int holders = 0;  // pointers and the gamepad pressing it
+        bool pad = false;  // the gamepad is one of them
     };
     struct Capture {
         int64_t pointer = 0;
@@ -57,12 +66,16 @@ private:
 
     engine::FixedJoystick* Joystick(engine::World& world);
     Capture* Find(int64_t pointer);
+    bool PointerOnJoystick() const;
+    void Press(Button& button);
+    void Unpress(Button& button);
     void Release(Capture& capture);
 
     ScriptTarget& target_;
     std::array<Button, 3> buttons_;
     std::array<Capture, 10> captures_{};
     engine::Weak<engine::FixedJoystick> joystick_;
+    bool padSteers_ = false;  // the gamepad's stick holds the joystick
 };
 
 }  // namespace vek::app

@@ -54,7 +54,7 @@ std::optional<ScriptButton> PadButtonOf(int button) {
 }  // namespace
 
 SdlInput::SdlInput(ScriptTarget& target, SDL_Window* window, Vec2 screen)
-    : target_(target), window_(window), screen_(screen), controls_(target, screen) {
+    : window_(window), screen_(screen), controls_(target, screen) {
     // Without a gamepad subsystem the keyboard, mouse and touch still work.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -71,7 +71,7 @@ void SdlInput::Poll(engine::World& world, engine::InputState& state) {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event, world);
-    PollPadStick();
+    controls_.PadStick(world, PadStick());
     for (size_t k = 0; k < kKeys; ++k) {
         const bool pad = padEscape_ && static_cast<Key>(k) == Key::Escape;
         state.SetHeld(static_cast<Key>(k), keyboard_[k] || pad);
@@ -116,7 +116,10 @@ void SdlInput::Handle(const SDL_Event& event, engine::World& world) {
             if (!pad_) OpenPad(event.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad_ && event.cdevice.which == padId_) ClosePad();
+            if (!pad_ || event.cdevice.which != padId_) break;
+            ClosePad();
+            for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)  // another pad carries on
+                if (SDL_IsGameController(i)) OpenPad(i);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
@@ -157,8 +160,6 @@ void SdlInput::ClosePad() {
     if (!pad_) return;
     for (int b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_Y}) PadButton(b, false);
     padEscape_ = false;
-    if (padStick_ != Vec2(0.0f)) target_.SetStick(0.0f, 0.0f);
-    padStick_ = Vec2(0.0f);
     SDL_GameControllerClose(pad_);
     pad_ = nullptr;
     padId_ = -1;
@@ -169,27 +170,16 @@ void SdlInput::PadButton(int button, bool down) {
         padEscape_ = down;
         return;
     }
-    const std::optional<ScriptButton> mapped = PadButtonOf(button);
-    if (!mapped) return;
-    bool& held = padButtons_[static_cast<size_t>(*mapped)];
-    if (held == down) return;
-    held = down;
-    target_.Button(*mapped, down);
+    if (const std::optional<ScriptButton> mapped = PadButtonOf(button)) controls_.PadButton(*mapped, down);
 }
 
-void SdlInput::PollPadStick() {
-    if (!pad_) return;
+Vec2 SdlInput::PadStick() const {
+    if (!pad_) return Vec2(0.0f);  // a pad that went away lets go of the joystick
     Vec2 stick(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f,
                -SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);  // SDL's y points down
     const float length = glm::length(stick);
-    if (length < kStickDeadZone)
-        stick = Vec2(0.0f);
-    else if (length > 1.0f)
-        stick /= length;
-    // Only changes are sent, so a resting pad leaves the touch joystick alone.
-    if (glm::length(stick - padStick_) < 0.01f && (stick == Vec2(0.0f)) == (padStick_ == Vec2(0.0f))) return;
-    padStick_ = stick;
-    target_.SetStick(stick.x, stick.y);
+    if (length < kStickDeadZone) return Vec2(0.0f);
+    return length > 1.0f ? stick / length : stick;
 }
 
 }  // namespace vek::app

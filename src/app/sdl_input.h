@@ -8,9 +8,11 @@
 // - Mouse and touch reach the OnScreenControls (joystick and three buttons); window coordinates
 //   are mapped onto the rendered image. Touch-emulated mouse events are ignored (the finger events
 //   carry them).
-// - Gamepad, through SDL's game-controller interface (the first one connected): the left stick
-//   drives the on-screen joystick's axes (beyond a dead zone of 0.25), A presses attack, B dodge,
-//   Y QTE (through the same ScriptTarget as input scripts), and Start holds Escape.
+// - Gamepad, through SDL's game-controller interface (the first one connected, also one attached
+//   before the window opened): the left stick moves the on-screen joystick (beyond a dead zone of
+//   0.25 of its travel), A holds the attack button, B dodge, Y QTE, and Start holds Escape. It is
+//   one more holder of the on-screen controls (see OnScreenControls), so the pad, the mouse, the
+//   fingers and the keys never let go of what another device holds.
 // - Closing the window asks the world to quit.
 #pragma once
 
@@ -45,9 +47,8 @@ private:
     void OpenPad(int deviceIndex);
     void ClosePad();
     void PadButton(int button, bool down);
-    void PollPadStick();
+    engine::Vec2 PadStick() const;
 
-    ScriptTarget& target_;
     SDL_Window* window_;
     engine::Vec2 screen_;
     OnScreenControls controls_;
@@ -57,8 +58,6 @@ private:
     bool padEscape_ = false;
     _SDL_GameController* pad_ = nullptr;
     int32_t padId_ = -1;
-    std::array<bool, 3> padButtons_{};
-    engine::Vec2 padStick_{0.0f};
 };
 
 }  // namespace vek::app

@@ -18,6 +18,13 @@ void FixedJoystick::OnPointerUp() {
     input_ = Vec2(0.0f);
 }
 
+void FixedJoystick::HoldAt(const Vec2& axes) {
+    if (axes == Vec2(0.0f))
+        OnPointerUp();
+    else
+        OnPointerDown(center + axes * radius);
+}
+
 void FixedJoystick::MoveKnob(const Vec2& screenPosition) {
     if (!(radius > 0.0f)) {
         input_ = Vec2(0.0f);

@@ -7,6 +7,8 @@
 //   and centres it.
 // - The axes are the knob's offset from the centre divided by the radius, so each lies in -1 .. 1;
 //   a pointer beyond the radius puts the knob on the rim in the pointer's direction.
+// - `HoldAt(axes)` is a pointer held at the matching point of the base (the road input scripts and
+//   gamepads take); at (0, 0) it lets go.
 // - A non-positive radius reads as a centred stick.
 #pragma once
 
@@ -33,6 +35,8 @@ public:
     void OnPointerDown(const Vec2& screenPosition);
     void OnDrag(const Vec2& screenPosition);
     void OnPointerUp();
+    /// Grabs the knob at `axes` (each in -1 .. 1) or, at (0, 0), lets go.
+    void HoldAt(const Vec2& axes);
 
 protected:
     void OnDisable() override { OnPointerUp(); }

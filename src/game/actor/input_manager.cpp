@@ -68,15 +68,9 @@ void InputManager::FixedUpdate() {
     const engine::InputState& keys = GetWorld().Input();
 
     // 1. Buttons: the raw state is sampled, not latched.
-    if (isPnone) {
-        ButtonA->Tick(PhoneAttackA);
-        ButtonB->Tick(PhoneAttackB);
-        ButtonD->Tick(PhoneDash);
-    } else {
-        ButtonA->Tick(keys.Held(engine::Key::J));
-        ButtonB->Tick(keys.Held(engine::Key::K));
-        ButtonD->Tick(keys.Held(engine::Key::O));
-    }
+    ButtonA->Tick(PhoneAttackA || keys.Held(engine::Key::J));
+    ButtonB->Tick(PhoneAttackB || keys.Held(engine::Key::K));
+    ButtonD->Tick(PhoneDash || keys.Held(engine::Key::O));
 
     // 2. Intent flags.
     SetFlag(dash, ButtonD->IsDelaying, "dash");
@@ -84,19 +78,16 @@ void InputManager::FixedUpdate() {
     SetFlag(attackB, ButtonB->IsDelaying, "attackB");
 
     // 3. Stick. The scripted stick ends only by the on-screen joystick, never by keys.
+    const engine::Vec2 onScreen = fj ? engine::Vec2(fj->Horizontal(), fj->Vertical()) : engine::Vec2(0.0f);
+    const bool onScreenDeflected = std::fabs(onScreen.x) > kStickThreshold || std::fabs(onScreen.y) > kStickThreshold;
     if (!InputTarget) {
-        if (isPnone) {
-            if (!fj) return;
-            TargetX = Quantise(fj->Horizontal());
-            TargetY = Quantise(fj->Vertical());
-        } else {
-            TargetX = KeyAxis(keys, engine::Key::D, engine::Key::A);
-            TargetY = KeyAxis(keys, engine::Key::W, engine::Key::S);
-        }
-    } else {
-        if (!fj) return;
-        if (std::fabs(fj->Horizontal()) > kStickThreshold || std::fabs(fj->Vertical()) > kStickThreshold)
-            InputTarget = false;
+        const engine::Vec2 fromKeys(KeyAxis(keys, engine::Key::D, engine::Key::A), KeyAxis(keys, engine::Key::W, engine::Key::S));
+        const bool keysDeflected = fromKeys != engine::Vec2(0.0f);
+        const bool useOnScreen = !keysDeflected || (isPnone && onScreenDeflected);
+        TargetX = useOnScreen ? Quantise(onScreen.x) : fromKeys.x;
+        TargetY = useOnScreen ? Quantise(onScreen.y) : fromKeys.y;
+    } else if (onScreenDeflected) {
+        InputTarget = false;
     }
 
     // 4. The animation parameters follow the stick only while it is deflected.

@@ -1,19 +1,31 @@
-// The player character's input component: turns the on-screen controls (phone mode) or the
-// keyboard (desktop mode) into intents, once per fixed step. It never starts a skill itself.
+// The player character's input component: turns the on-screen controls and the keyboard into
+// intents, once per fixed step. It never starts a skill itself.
 //
 // Contract:
+// - Devices. Both kinds are read on every step, whatever the mode, so any device works at any
+//   moment and none cancels another:
+//   - a button's sample is its raw on-screen flag (set by the handlers below, which the window
+//     also drives from mouse, touch and gamepad) or its key held: J attack, K QTE, O dodge; so
+//     letting go of one leaves the other holding the button;
+//   - the stick comes from one device at a time: the leader when it is deflected (the on-screen
+//     joystick beyond 0.1, or any of W, A, S, D held), else the other one. `isPnone` names the
+//     leader: the on-screen joystick (true) or the keys (false). A released key therefore never
+//     zeroes a held on-screen stick, nor the reverse.
+//   - `PhoneAttackA`, `PhoneAttackB` and `PhoneDash` stay the raw on-screen states only.
 // - Awake: `fj` is the first active on-screen FixedJoystick of the scene; the three buttons are
 //   created (0.2 s press and release windows).
 // - Start: the smoothed stick parameter is created on the actor's animation player
 //   (`sm.animancer`), bound to its parameters named `_ParameterX` and `_ParameterY` (an empty name
 //   binds nothing for that axis); the player eases it every frame.
 // - FixedUpdate, in order: buttons; `dash`/`attackA`/`attackB` from the press windows; stick
-//   (quantised to -1, 0, 1 unless the scripted stick of SetWalk holds it); the smoothed parameter's
-//   target (only while the stick is deflected, so it keeps the last direction); `Move` eased toward
-//   the stick mapped onto the unit disc (SmoothDamp, 0.1 s).
+//   (quantised to -1, 0, 1 unless the scripted stick of SetWalk holds it; only a deflection of the
+//   on-screen joystick ends the scripted stick); the smoothed parameter's target (only while the
+//   stick is deflected, so it keeps the last direction); `Move` eased toward the stick mapped onto
+//   the unit disc (SmoothDamp, 0.1 s).
 // - An event "intent" {actor, field, value} is emitted each time `attackA`, `attackB` or `dash`
 //   changes.
-// - A missing reference (`sm`, `fj` where the stick is read) ends the step at that point.
+// - A scene without an on-screen joystick reads as a centred one (the keys still steer). A missing
+//   `sm`, animation player or smoothed parameter ends the step where the parameter is set.
 #pragma once
 
 #include "engine/anim/directional_set.h"
@@ -54,7 +66,8 @@ public:
     float TargetY = 0.0f;
     /// Smoothed move vector: x sideways (right positive), y forward.
     engine::Vec2 Move{0.0f};
-    /// Phone mode: true samples the on-screen controls, false the keyboard.
+    /// Which device leads the stick when both are deflected: the on-screen joystick (true) or the
+    /// keys (false).
     bool isPnone = false;
     engine::DirectionalAnimationSet8 run8;
     engine::DirectionalAnimationSet8 run8_2;  // phase 5

@@ -58,6 +58,18 @@ TEST_F(FixedJoystickTest, ReleaseOrDisableCentresAndDragNeedsAGrab) {
     EXPECT_FALSE(stick.Grabbed());
 }
 
+TEST_F(FixedJoystickTest, HoldAtGrabsTheKnobAtTheAxesAndLetsGoAtRest) {
+    stick.HoldAt({0.6f, -0.8f});
+    EXPECT_TRUE(stick.Grabbed());
+    EXPECT_NEAR(stick.Horizontal(), 0.6f, 1e-6f);
+    EXPECT_NEAR(stick.Vertical(), -0.8f, 1e-6f);
+    stick.HoldAt({2.0f, 0.0f});  // beyond the rim: on it
+    EXPECT_EQ(stick.Direction(), Vec2(1.0f, 0.0f));
+    stick.HoldAt({0.0f, 0.0f});
+    EXPECT_FALSE(stick.Grabbed());
+    EXPECT_EQ(stick.Direction(), Vec2(0.0f));
+}
+
 TEST_F(FixedJoystickTest, NonPositiveRadiusReadsCentred) {
     stick.radius = 0.0f;
     stick.OnPointerDown({300, 100});

@@ -80,29 +80,73 @@ TEST(InputManager, PhoneStickIsQuantisedAndMappedOntoTheDisc) {
     }
 }
 
-TEST(InputManager, DesktopKeys) {
+TEST(InputManager, KeysAndOnScreenControlsBothWorkAndTheLeaderSteersWhenBothAreDeflected) {
     struct Case {
+        bool phone;  // the on-screen joystick leads
         std::initializer_list<Key> held;
+        Vec2 joystick;
         Vec2 target;
         bool attackA, attackB, dash;
     } cases[] = {
-        {{Key::A, Key::D}, {0, 0}, false, false, false},
-        {{Key::D, Key::W}, {1, 1}, false, false, false},
-        {{Key::S, Key::A}, {-1, -1}, false, false, false},
-        {{Key::W, Key::S, Key::D}, {1, 0}, false, false, false},
-        {{Key::J}, {0, 0}, true, false, false},
-        {{Key::K, Key::O}, {0, 0}, false, true, true},
+        {false, {Key::A, Key::D}, {0, 0}, {0, 0}, false, false, false},
+        {false, {Key::D, Key::W}, {0, 0}, {1, 1}, false, false, false},
+        {false, {Key::S, Key::A}, {0, 0}, {-1, -1}, false, false, false},
+        {false, {Key::W, Key::S, Key::D}, {0, 0}, {1, 0}, false, false, false},
+        {false, {Key::J}, {0, 0}, {0, 0}, true, false, false},
+        {false, {Key::K, Key::O}, {0, 0}, {0, 0}, false, true, true},
+        {true, {Key::J, Key::K, Key::O}, {0, 0}, {0, 0}, true, true, true},  // keys press in phone mode too
+        {true, {Key::D}, {0, 0}, {1, 0}, false, false, false},             // and steer while the joystick rests
+        {false, {}, {-0.5f, 0.5f}, {-1, 1}, false, false, false},          // the joystick steers in desktop mode
+        {false, {Key::D}, {0.05f, 0.08f}, {1, 0}, false, false, false},    // a joystick in its dead band is at rest
+        {false, {Key::D}, {-1, 0}, {1, 0}, false, false, false},           // both deflected: the keys lead
+        {true, {Key::D}, {-1, 0}, {-1, 0}, false, false, false},           // both deflected: the joystick leads
+        {true, {Key::A, Key::D}, {0, 1}, {0, 1}, false, false, false},
     };
     for (const Case& c : cases) {
-        PlayerFixture f(false);
+        SCOPED_TRACE(testing::Message() << "phone " << c.phone << ", joystick " << c.joystick.x << ", " << c.joystick.y);
+        PlayerFixture f(c.phone);
         f.Hold(c.held);
-        f.Stick({1, 1});  // the joystick is not read in desktop mode
+        f.Stick(c.joystick);
         f.Steps(1);
         EXPECT_EQ(Vec2(f.input->TargetX, f.input->TargetY), c.target);
         EXPECT_EQ(f.input->attackA, c.attackA);
         EXPECT_EQ(f.input->attackB, c.attackB);
         EXPECT_EQ(f.input->dash, c.dash);
+        EXPECT_FALSE(f.input->PhoneAttackA || f.input->PhoneAttackB || f.input->PhoneDash);  // keys are not on-screen
     }
+}
+
+TEST(InputManager, LettingGoOfOneDeviceLeavesTheOtherHolding) {
+    for (bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "desktop");
+        PlayerFixture f(phone);
+        f.Stick({0, 1});
+        f.input->AttackDown();
+        f.Hold({Key::J, Key::D});
+        f.Steps(2);
+        f.Hold({Key::J, Key::D}, false);
+        f.Steps(1);
+        EXPECT_EQ(Vec2(f.input->TargetX, f.input->TargetY), Vec2(0, 1));  // the joystick still held forward
+        EXPECT_TRUE(f.input->ButtonA->IsPressing);
+        EXPECT_FALSE(f.input->ButtonA->OnReleased);
+
+        f.stick->OnPointerUp();
+        f.input->AttackUp();
+        f.Hold({Key::W, Key::J});
+        f.Steps(1);
+        EXPECT_EQ(Vec2(f.input->TargetX, f.input->TargetY), Vec2(0, 1));  // the keys carry on
+        EXPECT_TRUE(f.input->ButtonA->IsPressing);
+        EXPECT_FALSE(f.input->ButtonA->OnReleased);
+    }
+}
+
+TEST(InputManager, WithoutAnOnScreenJoystickTheKeysStillSteer) {
+    PlayerFixture f(true);
+    f.world.DestroyImmediate(f.stick->GetObject());
+    f.Hold({Key::A});
+    f.Steps(5);
+    EXPECT_EQ(f.input->TargetX, -1.0f);
+    EXPECT_LT(f.input->Move.x, -0.1f);
 }
 
 TEST(InputManager, SquareToCircle) {

@@ -1,0 +1,229 @@
+// The window's input layer on a real SDL window (the offscreen video driver, no display needed)
+// with a virtual gamepad (no hardware needed): the pad, the mouse and the keys reach the shipped
+// player's intents, and no device lets go of what another one holds.
+#include "app/game_session.h"
+#include "app/sdl_input.h"
+#include "app/window_app.h"
+
+#include "engine/core/world.h"
+#include "engine/render/gl_window.h"
+#include "engine/ui/fixed_joystick.h"
+#include "game/actor/input_manager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vek::app {
+namespace {
+
+using engine::Vec2;
+
+constexpr Sint16 kFull = 32767;
+
+class WindowInput : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The hidden window never has the focus, and SDL keeps a pad's state from a window without it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        dataDir_ = std::filesystem::path(testing::TempDir()) /
+                   (std::string("vek_window_input_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+        session_ = std::make_unique<GameSession>(GameSession::Settings{VEK_CONTENT_DIR, dataDir_, 0});
+        std::ostringstream err;
+        ASSERT_TRUE(session_->Start(err)) << err.str();
+        std::string error;
+        window_ = OpenGameWindow(false, error);
+        ASSERT_NE(window_, nullptr) << error;
+        input_ = std::make_unique<SdlInput>(*session_, window_->Handle(), Vec2(960.0f, 540.0f));
+        World().SetInputSource(input_.get());
+        World().Events().AddListener([this](const std::string& line) {
+            if (line.find("\"ev\":\"intent\"") != std::string::npos) intents_.push_back(line.substr(line.find("\"field\"")));
+        });
+        player_ = World().FindObjectOfType<game::InputManager>();
+        ASSERT_NE(player_, nullptr);
+        Frames(1);
+    }
+    void TearDown() override {
+        DetachPad();
+        if (session_) World().SetInputSource(nullptr);
+        input_.reset();
+        window_.reset();
+        session_.reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    engine::World& World() { return session_->GetWorld(); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) World().Step(1.0 / 60.0);
+    }
+
+    /// A virtual game controller with every standard axis and button; the window sees it connect.
+    void AttachPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Vek test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        ASSERT_TRUE(SDL_IsGameController(index));
+        pad_ = SDL_JoystickOpen(index);
+        ASSERT_NE(pad_, nullptr) << SDL_GetError();
+        padId_ = SDL_JoystickInstanceID(pad_);
+        Frames(1);
+    }
+    void DetachPad() {
+        if (!pad_) return;
+        const int index = DeviceIndex();
+        SDL_JoystickClose(pad_);
+        pad_ = nullptr;
+        if (index >= 0) SDL_JoystickDetachVirtual(index);
+    }
+    int DeviceIndex() const {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == padId_) return i;
+        return -1;
+    }
+    void PadStick(Sint16 x, Sint16 y) {
+        SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX, x);
+        SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, y);
+    }
+    void PadButton(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(pad_, button, down ? SDL_PRESSED : SDL_RELEASED);
+    }
+    /// A left mouse button event at (x, y) of the rendered image (origin bottom-left).
+    static void Mouse(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = 540 - y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = 540 - y;
+        }
+        SDL_PushEvent(&event);
+    }
+    static void Key(Uint32 type, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = scancode;
+        SDL_PushEvent(&event);
+    }
+    Vec2 Target() const { return {player_->TargetX, player_->TargetY}; }
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<engine::GlWindow> window_;
+    std::unique_ptr<SdlInput> input_;
+    game::InputManager* player_ = nullptr;
+    std::vector<std::string> intents_;
+    SDL_Joystick* pad_ = nullptr;
+    SDL_JoystickID padId_ = -1;
+};
+
+TEST_F(WindowInput, TheGamepadsStickAndButtonsReachThePlayersIntents) {
+    AttachPad();
+    PadStick(kFull, 0);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(1, 0));
+    PadStick(-kFull / 2, -kFull);  // SDL's y points down: up and to the left
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(-1, 1));
+    PadStick(2000, -3000);  // within the dead zone: at rest
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(0, 0));
+
+    struct Case {
+        SDL_GameControllerButton button;
+        const bool* raw;
+        const char* intent;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, &player_->PhoneAttackA, R"("field":"attackA","value":true})"},
+        {SDL_CONTROLLER_BUTTON_B, &player_->PhoneDash, R"("field":"dash","value":true})"},
+        {SDL_CONTROLLER_BUTTON_Y, &player_->PhoneAttackB, R"("field":"attackB","value":true})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        intents_.clear();
+        PadButton(c.button, true);
+        Frames(2);
+        EXPECT_TRUE(*c.raw);
+        EXPECT_EQ(intents_, std::vector<std::string>{c.intent});
+        PadButton(c.button, false);
+        Frames(1);
+        EXPECT_FALSE(*c.raw);
+        Frames(15);  // the press window closes
+    }
+
+    PadButton(SDL_CONTROLLER_BUTTON_START, true);
+    Frames(1);
+    EXPECT_TRUE(World().Input().Held(engine::Key::Escape));
+    PadButton(SDL_CONTROLLER_BUTTON_START, false);
+    Frames(1);
+    EXPECT_FALSE(World().Input().Held(engine::Key::Escape));
+}
+
+TEST_F(WindowInput, ThePadTheMouseAndTheKeysNeverLetGoOfWhatAnotherHolds) {
+    AttachPad();
+    // The attack button: held by the pad, then the mouse as well; the pad lets go first.
+    PadButton(SDL_CONTROLLER_BUTTON_A, true);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONDOWN, 960 - 120, 120);
+    Frames(1);
+    PadButton(SDL_CONTROLLER_BUTTON_A, false);
+    Frames(1);
+    EXPECT_TRUE(player_->PhoneAttackA);
+    Mouse(SDL_MOUSEBUTTONUP, 960 - 120, 120);
+    Frames(1);
+    EXPECT_FALSE(player_->PhoneAttackA);
+
+    // The joystick (centre (150, 150), radius 90): the mouse drags it right and leads while it
+    // holds it; the pad pushed left takes over once the mouse lets go, and lets go at rest.
+    Mouse(SDL_MOUSEBUTTONDOWN, 150, 150);
+    Mouse(SDL_MOUSEMOTION, 240, 150);
+    PadStick(-kFull, 0);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(1, 0));
+    Mouse(SDL_MOUSEBUTTONUP, 240, 150);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(-1, 0));
+
+    // A key steers while held (the keys lead the shipped player) and, released, leaves the pad steering.
+    Key(SDL_KEYDOWN, SDL_SCANCODE_D);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(1, 0));
+    Key(SDL_KEYUP, SDL_SCANCODE_D);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(-1, 0));
+
+    PadStick(0, 0);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(0, 0));
+    EXPECT_FALSE(World().FindObjectOfType<engine::FixedJoystick>()->Grabbed());
+}
+
+TEST_F(WindowInput, APadThatGoesAwayLetsGoOfWhatItHeld) {
+    AttachPad();
+    PadStick(0, kFull);
+    PadButton(SDL_CONTROLLER_BUTTON_B, true);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(0, -1));
+    EXPECT_TRUE(player_->PhoneDash);
+    DetachPad();
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(0, 0));
+    EXPECT_FALSE(player_->PhoneDash);
+}
+
+}  // namespace
+}  // namespace vek::app
