@@ -14,42 +14,66 @@ namespace {
 
 // Aliases let a small file expand to a huge tree; checking stops after this many nodes.
 constexpr size_t kMaxNodes = 1'000'000;
+// Readers recurse through nested values; authored content nests far less deeply than this.
+constexpr size_t kMaxDepth = 128;
 
-struct DuplicateCheck {
+/// Walks a parsed document: reports duplicate mapping keys, and refuses (as unusable) documents
+/// that readers could not walk: an alias inside the value it names (a cycle), nesting deeper than
+/// kMaxDepth, or more than kMaxNodes nodes after alias expansion.
+struct DocumentCheck {
     const std::string& file;
     std::vector<ContentError>& errors;
     size_t budget = kMaxNodes;
+    std::vector<YAML::Node> ancestors;  // the values enclosing the one being walked
 
     void Report(const YAML::Mark& at, std::string field, std::string message) {
         ContentError e;
         e.file = file;
-        e.line = at.line + 1;
-        e.column = at.column + 1;
+        if (!at.is_null()) {
+            e.line = at.line + 1;
+            e.column = at.column + 1;
+        }
         e.field = std::move(field);
         e.message = std::move(message);
         errors.push_back(std::move(e));
     }
 
-    // Returns false once the budget is spent (after one error).
+    // Returns false (after one error) when the document is unusable.
     bool Walk(const YAML::Node& node, const std::string& path) {
-        if (budget == 0) return false;
         if (--budget == 0) {
             Report(node.Mark(), path, "document too large (more than a million nodes after alias expansion)");
             return false;
         }
+        if (!node.IsSequence() && !node.IsMap()) return true;
+        for (const YAML::Node& ancestor : ancestors)
+            if (node.is(ancestor)) {
+                Report(node.Mark(), path, "an alias refers to a value that contains it");
+                return false;
+            }
+        if (ancestors.size() == kMaxDepth) {
+            Report(node.Mark(), path, fmt::format("nested more than {} levels deep", kMaxDepth));
+            return false;
+        }
+        ancestors.push_back(node);
+        const bool usable = WalkChildren(node, path);
+        ancestors.pop_back();
+        return usable;
+    }
+
+    bool WalkChildren(const YAML::Node& node, const std::string& path) {
         if (node.IsSequence()) {
             size_t i = 0;
             for (const YAML::Node& element : node)
                 if (!Walk(element, fmt::format("{}[{}]", path, i++))) return false;
-        } else if (node.IsMap()) {
-            std::unordered_set<std::string> seen;
-            for (const auto& entry : node) {
-                std::string key = entry.first.IsScalar() ? entry.first.Scalar() : "?";
-                std::string child = path.empty() ? key : path + "." + key;
-                if (entry.first.IsScalar() && !seen.insert(key).second)
-                    Report(entry.first.Mark(), child, fmt::format("duplicate key '{}'", key));
-                if (!Walk(entry.second, child)) return false;
-            }
+            return true;
+        }
+        std::unordered_set<std::string> seen;
+        for (const auto& entry : node) {
+            std::string key = entry.first.IsScalar() ? entry.first.Scalar() : "?";
+            std::string child = path.empty() ? key : path + "." + key;
+            if (entry.first.IsScalar() && !seen.insert(key).second)
+                Report(entry.first.Mark(), child, fmt::format("duplicate key '{}'", key));
+            if (!Walk(entry.second, child)) return false;
         }
         return true;
     }
@@ -72,8 +96,8 @@ YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<Cont
         errors.push_back(std::move(error));
         return YAML::Node(YAML::NodeType::Undefined);
     }
-    DuplicateCheck check{file, errors};
-    check.Walk(*root, "");
+    DocumentCheck check{file, errors, kMaxNodes, {}};
+    if (!check.Walk(*root, "")) return YAML::Node(YAML::NodeType::Undefined);
     return *root;
 }
 

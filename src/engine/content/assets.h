@@ -5,7 +5,8 @@
 //   whose ".." parts climb above the root and paths that resolve (through symlinks) outside the
 //   root are refused, as are missing files.
 // - A file is parsed once; duplicate keys in any YAML mapping are errors (the YAML library would
-//   silently keep one).
+//   silently keep one). A file whose aliases form a cycle (`&a [*a]`), that nests more than 128
+//   levels deep or that expands to more than a million nodes is refused as a whole.
 // - An asset file is a YAML mapping whose `type:` names a registered asset type, followed by its
 //   fields. It is loaded once and shared by every reference; a file with any error (including
 //   errors of assets it references) yields no asset, and the failure is remembered.
@@ -80,8 +81,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Entry>> assets_;
 };
 
-/// Parses YAML text; syntax errors and duplicate mapping keys are appended to `errors` (against
-/// `file`). Returns the document, or an undefined node when it could not be parsed.
+/// Parses YAML text; syntax errors, duplicate mapping keys and the refusals above are appended to
+/// `errors` (against `file`). Returns the document, or an undefined node when it is unusable.
 YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<ContentError>& errors);
 
 }  // namespace vek::engine

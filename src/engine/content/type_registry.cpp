@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -50,14 +51,37 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
 }
 
 void ValidationContext::Error(std::string_view field, std::string_view message) {
-    YAML::Mark at = record_.Mark();
-    if (record_.IsMap())
-        for (const auto& entry : record_)
-            if (entry.first.IsScalar() && entry.first.Scalar() == field) {
-                at = entry.second.Mark();
-                break;
-            }
-    context_.ErrorAtField(at, field, message);
+    // Follows the path down the record as far as it is written: "tracks[2].clips[0].start".
+    // Nodes are held by pointer: assigning a YAML::Node would rewrite the shared document.
+    std::optional<YAML::Node> current;
+    const YAML::Node* node = &record_;
+    std::string_view rest = field;
+    while (!rest.empty()) {
+        std::optional<YAML::Node> next;
+        if (rest.front() == '[') {
+            const size_t close = rest.find(']');
+            size_t index = 0;
+            const auto [end, ec] = std::from_chars(rest.data() + 1, rest.data() + std::min(close, rest.size()), index);
+            if (close == std::string_view::npos || ec != std::errc() || end != rest.data() + close) break;
+            rest.remove_prefix(close + 1);
+            if (node->IsSequence() && index < node->size()) next.emplace((*node)[index]);
+        } else {
+            if (rest.front() == '.') rest.remove_prefix(1);
+            const size_t stop = std::min(rest.find('.'), rest.find('['));
+            const std::string_view name = rest.substr(0, stop);
+            rest.remove_prefix(name.size());
+            if (node->IsMap())
+                for (const auto& entry : *node)
+                    if (entry.first.IsScalar() && entry.first.Scalar() == name) {
+                        next.emplace(entry.second);
+                        break;
+                    }
+        }
+        if (!next) break;
+        current.emplace(*next);
+        node = &*current;
+    }
+    context_.ErrorAtField(node->Mark(), field, message);
 }
 
 namespace {
@@ -398,6 +422,9 @@ std::string NameOf(const TypeRegistry& registry, std::type_index type) {
 void ReadFields(LoadContext& context, const YAML::Node& node, const TypeInfo& info, void* self,
                 std::initializer_list<std::string_view> skipKeys) {
     if (!content_detail::ExpectMap(context, node)) return;
+    // A repeated key was reported by the parser. Reading it again would replace a value that
+    // queued object references may already point into, so the first one counts.
+    std::vector<const FieldInfo*> read;
     for (const auto& entry : node) {
         std::string key;
         if (!content_detail::ReadKey(context, entry.first, key)) continue;
@@ -410,6 +437,8 @@ void ReadFields(LoadContext& context, const YAML::Node& node, const TypeInfo& in
             context.Error(entry.first, fmt::format("unknown field of {}", info.name));
             continue;
         }
+        if (std::find(read.begin(), read.end(), field) != read.end()) continue;
+        read.push_back(field);
         field->read(self, context, entry.second);
     }
     ValidationContext validation(context, node);

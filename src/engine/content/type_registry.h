@@ -21,6 +21,10 @@
 //   later, so validators do not see them bound).
 // - Unknown fields, wrong YAML types, unknown enum names or numbers are errors at the node, with
 //   the field path; reading goes on so that every error of a file is reported.
+// - A list of std::unique_ptr<B> never holds an empty entry: `- ~` is an error and entries that
+//   could not be made are left out.
+// - A field written twice in one mapping (reported when the file was parsed) is read once, from
+//   its first key.
 #pragma once
 
 #include "engine/content/asset_ref.h"
@@ -51,7 +55,9 @@ namespace vek::engine {
 class ValidationContext {
 public:
     ValidationContext(LoadContext& context, const YAML::Node& record) : context_(context), record_(record) {}
-    /// An error at `field` (its line when written, else the record's line).
+    /// An error at `field` of the record, or at a value inside it when `field` is a path such as
+    /// "tracks[2].clips[0].start": at the deepest part of the path that is written (the record's
+    /// line when none is).
     void Error(std::string_view field, std::string_view message);
 
 private:
@@ -221,11 +227,20 @@ void ReadValue(LoadContext& context, const YAML::Node& node, T& out) {
                 bool value = false;
                 ReadValue(context, element, value);
                 out[i] = value;
+            } else if constexpr (IsUniquePtr<typename T::value_type>::value) {
+                if (element.IsNull())
+                    context.Error(element, "an empty entry (expected a mapping whose `type:` names its kind)");
+                else
+                    ReadValue(context, element, out[i]);
             } else {
                 ReadValue(context, element, out[i]);
             }
             ++i;
         }
+        // Entries that could not be made are dropped (after their errors), so that validators
+        // and whatever holds the list never meet an empty one.
+        if constexpr (IsUniquePtr<typename T::value_type>::value)
+            std::erase_if(out, [](const typename T::value_type& entry) { return entry == nullptr; });
     } else if constexpr (IsOptional<T>::value) {
         if (!node.IsDefined() || node.IsNull()) {
             out.reset();

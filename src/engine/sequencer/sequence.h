@@ -102,7 +102,8 @@ struct MarkerTrack : SequenceTrack {};
 class SequenceAsset {
 public:
     std::string name;
-    /// Authored length in seconds; the sequence lasts at least to its last clip end or marker.
+    /// Authored length in seconds, which loading checks holds every clip and marker; 0 when none
+    /// is declared: the sequence then lasts to its last clip end or marker.
     double duration = 0.0;
     std::vector<std::unique_ptr<SequenceTrack>> tracks;
     /// Markers on the sequence itself, delivered to the player's object.

@@ -3,7 +3,7 @@
 //
 // In YAML a sequence asset reads:
 //   type: Timeline
-//   duration: 1.2                      # optional; at least the last clip end or marker
+//   duration: 1.2                      # optional (0: lasts to the last clip end or marker)
 //   tracks:
 //     - type: AttackTrack              # a registered track kind
 //       name: AttackTrack              # game code finds tracks by this name
@@ -15,7 +15,8 @@
 //         - {type: ChangePhaseMarker, time: 0.5, phase: 2}
 //   markers: [...]                     # markers on the sequence itself
 // A track kind accepts only clips of its own clip kind; a clip needs settings, a start >= 0 and a
-// duration > 0. Every mistake is a load error with file and line.
+// duration > 0; marker times are >= 0. A declared duration holds every clip and marker. Every
+// mistake is a load error with file and line.
 #pragma once
 
 #include "engine/content/type_registry.h"

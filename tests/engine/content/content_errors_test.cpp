@@ -94,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContentErrorsTest, testing::Values(
               "scenes/Case.yaml:6:9: objects[0].components[0].hp", "duplicate key 'hp'"},
     ErrorCase{"DuplicateMapKey", "        table:\n          a: 1\n          a: 2\n",
               "scenes/Case.yaml:7:11: objects[0].components[0].table.a", "duplicate key 'a'"},
+    ErrorCase{"DuplicateKeyOfReferenceList", "        targets: [/Other]\n        targets: [/Other, /Other, /Other]\n",
+              "scenes/Case.yaml:6:9: objects[0].components[0].targets", "duplicate key 'targets'"},
+    ErrorCase{"AliasInsideItsOwnList", "        list: &a [1, *a]\n",
+              "scenes/Case.yaml:5:15: objects[0].components[0].list[1]", "an alias refers to a value that contains it"},
+    ErrorCase{"AliasInsideItsOwnMapping", "        table: &t {a: 1, b: {c: *t}}\n",
+              "scenes/Case.yaml:5:16: objects[0].components[0].table.b.c", "an alias refers to a value that contains it"},
     ErrorCase{"YamlSyntax", "        list: [1, 2\n",
               "scenes/Case.yaml:6:9", "end of sequence flow not found"},
     ErrorCase{"LayerOutOfRange", "  - name: Layered\n    layer: 40\n",
@@ -133,6 +139,22 @@ TEST_F(ContentTest, ReportsEveryErrorOfAFileInOrder) {
                             "scenes/Many.yaml:12:15: B/Probe.camp: 9 is not a declared Camp value",
                             "scenes/Many.yaml:7:17: A/Probe.target: no object at path '/Ghost'"));
     EXPECT_EQ(world_.ObjectCount(), 0u);
+}
+
+TEST_F(ContentTest, AnEmptyEntryInAListOfKindsIsAnErrorAndNeverAnEmptyValue) {
+    Write("seqs/Holes.yaml", "type: Sequence\nclips:\n  - {type: AttackClip, damage: 2}\n  - ~\n  - null\n");
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(assets_.Load<Sequence>("seqs/Holes.yaml", errors));
+    EXPECT_THAT(Strings(errors),
+                ElementsAre(HasSubstr("seqs/Holes.yaml:4:5: clips[1]: an empty entry"),
+                            HasSubstr("seqs/Holes.yaml:5:5: clips[2]: an empty entry")));
+}
+
+TEST_F(ContentTest, ADocumentNestedTooDeeplyIsRefusedAsAWhole) {
+    Write("skills/Deep.yaml", "type: Skill\ntable: " + std::string(200, '[') + std::string(200, ']') + "\n");
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(assets_.Load<Skill>("skills/Deep.yaml", errors));
+    EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr("nested more than 128 levels deep")));
 }
 
 TEST_F(ContentTest, ValidatorReportsAtRecordWhenFieldIsAbsent) {

@@ -66,6 +66,7 @@ public:
     Curve curve;
     Weak<Object> target;
     Weak<Probe> buddy;
+    std::vector<Weak<Object>> targets;
     AssetRef<Skill> skill;
     std::vector<Stats> stats;
     std::unordered_map<std::string, float> table;
@@ -119,6 +120,7 @@ inline void RegisterTestTypes(TypeRegistry& registry) {
         .Field("curve", &Probe::curve)
         .Field("target", &Probe::target)
         .Field("buddy", &Probe::buddy)
+        .Field("targets", &Probe::targets)
         .Field("skill", &Probe::skill)
         .Field("stats", &Probe::stats)
         .Field("table", &Probe::table)

@@ -81,6 +81,21 @@ markers:
     EXPECT_EQ(markers[2].time, 0.4);
 }
 
+TEST_F(SequenceLoading, ClipsAndMarkersMayReachTheDeclaredEndOrRunFreeWithoutOne) {
+    // 0.1 + 0.2 adds up to a hair past 0.3.
+    Write("edge.yaml", "type: Timeline\nduration: 0.3\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+                       "      - {start: 0.1, duration: 0.2, settings: {type: SwingClip}}\n"
+                       "markers:\n  - {type: ShoutMarker, time: 0.3}\n");
+    Write("free.yaml", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+                       "      - {start: 4, duration: 2, settings: {type: SwingClip}}\n"
+                       "markers:\n  - {type: ShoutMarker, time: 7}\n");
+    std::vector<ContentError> errors;
+    EXPECT_TRUE(Load("edge.yaml", errors));
+    AssetRef<SequenceAsset> free = Load("free.yaml", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front().ToString();
+    EXPECT_DOUBLE_EQ(free->Duration(), 7.0);
+}
+
 TEST_F(SequenceLoading, MistakesAreRefusedWithFileAndLine) {
     struct Case {
         const char* name;
@@ -105,7 +120,21 @@ TEST_F(SequenceLoading, MistakesAreRefusedWithFileAndLine) {
         {"zero duration", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
                           "      - {start: 0, duration: 0, settings: {type: SwingClip}}\n",
          "bad.yaml:6", "duration"},
-        {"track without name", "type: Timeline\ntracks:\n  - type: SwingTrack\n", "bad.yaml:", "name"},
+        {"track without name", "type: Timeline\ntracks:\n  - type: SwingTrack\n", "bad.yaml:3", "name"},
+        {"empty track entry", "type: Timeline\ntracks:\n  - type: MarkerTrack\n    name: A\n  - ~\n",
+         "bad.yaml:5:5: tracks[1]", "an empty entry"},
+        {"negative length", "type: Timeline\nduration: -1\n", "bad.yaml:2:11: duration", "negative"},
+        {"negative start", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+                           "      - {start: -0.1, duration: 1, settings: {type: SwingClip}}\n",
+         "bad.yaml:6:17: tracks[0].clips[0].start", "negative"},
+        {"clip past the declared end", "type: Timeline\nduration: 1\ntracks:\n  - type: SwingTrack\n    name: X\n"
+                                       "    clips:\n      - {start: 0.5, duration: 0.6, settings: {type: SwingClip}}\n",
+         "bad.yaml:7:9: tracks[0].clips[0]", "ends at 1.1 s, after the end of the sequence (1 s)"},
+        {"negative marker time", "type: Timeline\nmarkers:\n  - {type: ShoutMarker, time: -1}\n",
+         "bad.yaml:3:31: markers[0].time", "negative"},
+        {"track marker past the declared end", "type: Timeline\nduration: 1\ntracks:\n  - type: MarkerTrack\n"
+                                               "    name: M\n    markers:\n      - {type: ShoutMarker, time: 1.5}\n",
+         "bad.yaml:7:35: tracks[0].markers[0].time", "1.5 is after the end of the sequence (1 s)"},
     };
     for (const Case& c : cases) {
         Write("bad.yaml", c.yaml);
