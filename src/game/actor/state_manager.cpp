@@ -53,7 +53,10 @@ void StateManager::AddMP(float value) {
 }
 
 void StateManager::AISwitch(bool 开关) {
-    if (engine::BehaviorTree* tree = behaviorTree.Get()) tree->SetEnabled(开关);
+    // The tree is the step that needs a reference: without one the switch ends there.
+    engine::BehaviorTree* tree = behaviorTree.Get();
+    if (!tree) return;
+    tree->SetEnabled(开关);
     AIOFF = !开关;
 }
 

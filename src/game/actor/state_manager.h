@@ -9,7 +9,7 @@
 // - `AddHP` keeps `NowHP` in 0 .. `MaxHP`; `AddMP` keeps `NowMP` in 0 .. `MaxMP` and drives the
 //   interface's single MP gauge; it reads the progress of the GameManager and ends at the first
 //   step whose service (the interface, UIManager, or the GameManager) is missing.
-// - `AISwitch` switches the behaviour tree together with `AIOFF`.
+// - `AISwitch` switches the behaviour tree together with `AIOFF`; without a tree it changes nothing.
 // - `TagList` never holds a tag twice; `SonList` may hold an actor twice.
 // - Every frame the ground probe refreshes `IsGround` (ProbeGround).
 #pragma once
@@ -105,8 +105,8 @@ public:
     void AddHP(int value);
     /// Changes MP and drives the interface's MP gauge.
     void AddMP(float value);
-    /// 开关 (switch): true enables the behaviour tree (when there is one) and clears AIOFF; false
-    /// disables it (its running tasks end) and sets AIOFF.
+    /// 开关 (switch): true enables the behaviour tree and clears AIOFF; false disables it (its
+    /// running tasks end) and sets AIOFF. Without a tree it ends there: AIOFF keeps its value.
     void AISwitch(bool 开关);
     void ChangePhase(int phase) { Phase = phase; }
     int GetPhase() const { return Phase; }

@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "game/actor/state_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vek::game {
@@ -14,6 +15,14 @@ constexpr std::string_view kActor = "the actor's StateManager (tree object or de
 constexpr std::string_view kActorInput = "the actor's InputManager (StateManager.input)";
 constexpr float kStickDeadZone = 0.1f;  // a stick axis counts when its size is above this
 constexpr float kRollThreshold = 0.5f;
+
+/// The angle in degrees between `a` and `b`, 0 .. 180: the arc cosine of their normalised dot
+/// product, clamped to -1 .. 1; 0 when the product of their lengths is below 1e-15.
+float AngleDegrees(const engine::Vec3& a, const engine::Vec3& b) {
+    const float lengths = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
+    if (lengths < 1e-15f) return 0.0f;
+    return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f)));
+}
 
 engine::TaskStatus Result(bool success) { return success ? engine::TaskStatus::Success : engine::TaskStatus::Failure; }
 
@@ -69,10 +78,11 @@ engine::TaskStatus CheckDir2D::OnUpdate() {
     if (!actor) return Missing(kActor);
     const InputManager* input = input_.Get();
     if (!input) return Missing(kActorInput);
-    // The angle between the (unit) forward axis and +z is below 90 degrees exactly when its z is
-    // positive; against -z when it is negative.
-    const float facingZ = actor->GetTransform().Forward().z;
-    return Result((input->TargetX < 0.0f && facingZ > 0.0f) || (input->TargetX > 0.0f && facingZ < 0.0f));
+    // Decided by the angle, not by the sign of the facing's z: a facing turned by exactly 90
+    // degrees keeps a rounding residue in z, and it must fail on both sides.
+    const engine::Vec3 facing = actor->GetTransform().Forward();
+    return Result((input->TargetX < 0.0f && AngleDegrees(facing, engine::kForward) < 90.0f) ||
+                  (input->TargetX > 0.0f && AngleDegrees(facing, -engine::kForward) < 90.0f));
 }
 
 void ChangeRoll::OnAwake() { FindActorInput(GetObject(), actor_, input_); }

@@ -62,8 +62,9 @@ private:
 };
 
 /// Success when the stick points sideways against the actor's facing along the depth axis:
-/// TargetX below 0 while the actor faces within 90 degrees of +z, or TargetX above 0 while it
-/// faces within 90 degrees of -z. TargetX exactly 0 fails.
+/// TargetX below 0 while the angle between the actor's facing and +z is below 90 degrees, or
+/// TargetX above 0 while the angle to -z is below 90 degrees. TargetX exactly 0 fails, and so
+/// does a facing at exactly 90 degrees to both.
 class CheckDir2D final : public GameConditional<CheckDir2D> {
 protected:
     void OnAwake() override;

@@ -139,7 +139,7 @@ TEST_F(ActorTasksTest, IsThunderCenterCountsEveryPlayerStateContainingIdle) {
     }
 }
 
-TEST_F(ActorTasksTest, AISwitchSwitchesTheActorsTreeTogetherWithAIOFF) {
+TEST_F(ActorTasksTest, AISwitchSwitchesTheActorsTreeTogetherWithAIOFFAndEndsWithoutATree) {
     w.AddSkill(boss, "Slash", 0.1f);
     AddTree(*boss.object,
             "type: BehaviorTreeAsset\nroot: {type: Sequence, children: [{type: SetSkillCommand, skillName: Slash},"
@@ -161,7 +161,11 @@ TEST_F(ActorTasksTest, AISwitchSwitchesTheActorsTreeTogetherWithAIOFF) {
     Step();
     EXPECT_EQ(slashes(), 2);
 
-    player.sm->AISwitch(false);  // an actor without a tree only switches AIOFF
+    // Without a tree the switch ends at the tree step: AIOFF (also set by hit-stop) keeps its value.
+    player.sm->AISwitch(false);
+    EXPECT_FALSE(player.sm->AIOFF);
+    player.sm->AIOFF = true;
+    player.sm->AISwitch(true);
     EXPECT_TRUE(player.sm->AIOFF);
 }
 

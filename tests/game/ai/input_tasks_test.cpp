@@ -76,6 +76,8 @@ TEST_F(InputTasksTest, CheckDir2DWantsTheStickSidewaysAgainstTheFacingAlongDepth
         {-1, 0, "Success"}, {-1, 89, "Success"}, {-1, 91, "Failure"}, {-1, 180, "Failure"},
         {1, 180, "Success"}, {1, 95, "Success"}, {1, 0, "Failure"},   {0, 0, "Failure"},
         {0, 180, "Failure"},
+        // Side-on at exactly 90 degrees fails on both sides, whatever rounding leaves in z.
+        {-1, 90, "Failure"}, {1, 90, "Failure"}, {-1, -90, "Failure"}, {1, -90, "Failure"}, {-1, 270, "Failure"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << ", yaw " << c.yaw);

@@ -3,6 +3,8 @@
 
 #include "combat_world.h"
 
+#include "engine/bt/behavior_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,11 @@ struct Stage {
     Fighter b = w.AddFighter("B", CharacterType::Enemy, CampType::Enemy, 5.0f);
     engine::SequenceAsset& show = w.f.AddSkill(b, "Show", 2.0f);
 
-    Stage() { w.game.playerState = p.sm; }
+    Stage() {
+        w.game.playerState = p.sm;
+        // The QTE switches the player's decision layer; AISwitch needs a tree to act on.
+        p.sm->behaviorTree = &p.object->AddComponent<engine::BehaviorTree>();
+    }
     template <typename TrackT, typename ClipT>
     ClipT& AddClip(double start, double end) {
         auto track = std::make_unique<TrackT>();
