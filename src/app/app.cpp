@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 namespace vek::app {
@@ -78,14 +79,35 @@ Driver Frames(int64_t frames, double dt) {
     };
 }
 
-/// Opens the --events file when one was given; false (after saying why) when it cannot be written.
-bool OpenEventFile(const Options& options, std::ofstream& file, std::ostream& err) {
-    if (!options.events) return true;
-    file.open(*options.events, std::ios::binary | std::ios::trunc);
-    if (file) return true;
-    err << "--events: cannot write to '" << options.events->string() << "'\n";
-    return false;
-}
+/// The --events file of a run, when one was given: opened before the run, checked after it.
+class EventFile {
+public:
+    explicit EventFile(const Options& options) : path_(options.events) {}
+
+    /// False (after saying why) when the file cannot be opened for writing.
+    bool Open(std::ostream& err) {
+        if (!path_) return true;
+        file_.open(*path_, std::ios::binary | std::ios::trunc);
+        if (file_) return true;
+        err << "--events: cannot write to '" << path_->string() << "'\n";
+        return false;
+    }
+    /// The event log's stream, or nullptr without --events.
+    std::ostream* Stream() { return path_ ? &file_ : nullptr; }
+    /// Closes the file once the session is gone (its last events written); a run that went well
+    /// becomes a failure when any line did not reach the file.
+    int Close(int code, std::ostream& err) {
+        if (!path_) return code;
+        file_.close();
+        if (!file_.fail()) return code;
+        err << "vek: --events: cannot write to '" << path_->string() << "': the event log is incomplete\n";
+        return code == kExitOk ? kExitUsage : code;
+    }
+
+private:
+    std::optional<std::filesystem::path> path_;
+    std::ofstream file_;
+};
 
 int Validate(const std::filesystem::path& root, std::ostream& out) {
     const std::vector<std::string> errors = ValidateGameContent(root);
@@ -111,50 +133,52 @@ bool LoadScript(const Options& options, InputScript& script, std::ostream& err) 
 int Headless(const Options& options, const std::filesystem::path& root, std::ostream& err) {
     InputScript script;
     if (!LoadScript(options, script, err)) return kExitUsage;
-    std::ofstream events;
-    if (!OpenEventFile(options, events, err)) return kExitUsage;
-    Run run{std::move(script), options.events ? &events : nullptr, nullptr, &err};
-    return RunSession(std::move(run), options, root, err, Frames(options.frames, options.dt));
+    EventFile events(options);
+    if (!events.Open(err)) return kExitUsage;
+    Run run{std::move(script), events.Stream(), nullptr, &err};
+    return events.Close(RunSession(std::move(run), options, root, err, Frames(options.frames, options.dt)), err);
 }
 
 int Screenshot(const Options& options, const std::filesystem::path& root, std::ostream& out, std::ostream& err) {
     InputScript script;
     if (!LoadScript(options, script, err)) return kExitUsage;
-    std::ofstream events;
-    if (!OpenEventFile(options, events, err)) return kExitUsage;
+    EventFile events(options);
+    if (!events.Open(err)) return kExitUsage;
     std::string error;
     std::unique_ptr<engine::GlWindow> window = OpenGameWindow(false, error);
     if (!window) {
         err << "vek: --screenshot needs an OpenGL 3.3 context: " << error << '\n';
         return kExitInternal;
     }
-    Run run{std::move(script), options.events ? &events : nullptr, nullptr, &err};
+    Run run{std::move(script), events.Stream(), nullptr, &err};
     const ScreenshotRun shot{*options.screenshot, options.atFrame, options.dt};
-    return RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource& source) {
+    const int code = RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource& source) {
         return TakeScreenshot(session, *window, source, shot, root, out, err);
     });
+    return events.Close(code, err);
 }
 
 int Window(std::unique_ptr<engine::GlWindow> window, const Options& options, const std::filesystem::path& root,
            std::ostream& err) {
-    std::ofstream events;
-    if (!OpenEventFile(options, events, err)) return kExitUsage;
-    Run run{{}, options.events ? &events : nullptr, nullptr, &err};
-    return RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource&) {
+    EventFile events(options);
+    if (!events.Open(err)) return kExitUsage;
+    Run run{{}, events.Stream(), nullptr, &err};
+    const int code = RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource&) {
         return PlayInWindow(session, *window, root, err);
     });
+    return events.Close(code, err);
 }
 
 /// `why` says why there is no window.
 int Demo(const Options& options, const std::string& why, const std::filesystem::path& root, std::ostream& out,
          std::ostream& err) {
     out << "vek: " << why << "; running a short headless demo (" << kDemoFrames << " frames). Its events:\n";
-    std::ofstream events;
-    if (!OpenEventFile(options, events, err)) return kExitUsage;
+    EventFile events(options);
+    if (!events.Open(err)) return kExitUsage;
     InputScriptResult demo = ParseInputScript(kDemoScript, "demo");
     // Events go to stdout; with --events they go to the file and are echoed to stdout.
-    Run run{std::move(demo.script), options.events ? &events : &out, options.events ? &out : nullptr, nullptr};
-    return RunSession(std::move(run), options, root, err, Frames(kDemoFrames, options.dt));
+    Run run{std::move(demo.script), options.events ? events.Stream() : &out, options.events ? &out : nullptr, nullptr};
+    return events.Close(RunSession(std::move(run), options, root, err, Frames(kDemoFrames, options.dt)), err);
 }
 
 int Play(const Options& options, const Environment& environment, const std::filesystem::path& root,

@@ -2,7 +2,8 @@
 //
 // Contract:
 // - Exit codes as in command_line.h: 0 success, 1 invalid content, 2 bad arguments, input script
-//   or output file.
+//   or output file. An output file counts as bad when any write or its close fails (a full disk):
+//   the --events log and the screenshot are checked to the end, standard output in main.
 // - A headless run writes its events to --events (if given) and warnings and errors of the log
 //   to `err`; the same options, script and seed give the same event log, byte for byte.
 // - Play opens the game window when there is a display (window_app.h); without one, or when the

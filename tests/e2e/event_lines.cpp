@@ -1,5 +1,7 @@
 #include "e2e/event_lines.h"
 
+#include "engine/core/utf8.h"
+
 #include <cctype>
 #include <charconv>
 #include <vector>
@@ -7,6 +9,19 @@
 namespace vek::e2e {
 
 namespace {
+
+void AppendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xc0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+    } else {
+        out.push_back(static_cast<char>(0xe0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+    }
+}
 
 class Reader {
 public:
@@ -32,7 +47,11 @@ public:
             if (c == '"') return true;
             if (static_cast<unsigned char>(c) < 0x20) return false;
             if (c != '\\') {
-                out.push_back(c);
+                // JSON text is UTF-8: a byte that is not part of a well-formed sequence is an error.
+                const size_t length = engine::Utf8SequenceLength(s_.substr(i_ - 1));
+                if (length == 0) return false;
+                out.append(s_.substr(i_ - 1, length));
+                i_ += length - 1;
                 continue;
             }
             if (i_ >= s_.size()) return false;
@@ -49,8 +68,9 @@ public:
                     auto [end, ec] = std::from_chars(s_.data() + i_, s_.data() + i_ + 4, code, 16);
                     if (ec != std::errc() || end != s_.data() + i_ + 4) return false;
                     i_ += 4;
-                    if (code >= 0x80) return false;  // the log writes only control characters this way
-                    out.push_back(static_cast<char>(code));
+                    // The log writes control characters and U+FFFD this way, never surrogate pairs.
+                    if (code >= 0xd800 && code <= 0xdfff) return false;
+                    AppendUtf8(out, code);
                     break;
                 }
                 default: return false;

@@ -90,6 +90,14 @@ TEST_F(Screenshot, AFileThatCannotBeWrittenExitsTwoNamingIt) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+TEST_F(Screenshot, AFullDiskExitsTwoAndLeavesTheDeviceAlone) {
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ProcessResult run = Vek(Args("/dev/full"), {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 TEST_F(Screenshot, TheWindowPlaysInRealTimeUntilTheProcessIsAskedToEnd) {
     // The offscreen driver gives a window without a display; SIGTERM reaches SDL as a quit request.
     const std::string timeout = OnPath("timeout");

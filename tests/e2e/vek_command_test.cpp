@@ -63,6 +63,26 @@ TEST_F(VekCommand, BadArgumentsExitTwoAndNameTheArgument) {
     }
 }
 
+TEST_F(VekCommand, OutputThatCannotBeWrittenExitsTwoNamingIt) {
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string vek = VEK_BINARY;
+    const std::string content = VEK_CONTENT_DIR;
+    const std::pair<std::string, std::string> cases[] = {
+        {vek + " --headless --frames 30 --content " + content + " --events /dev/full", "/dev/full"},
+        {vek + " --content " + content + " --events /dev/full", "/dev/full"},  // the no-display demo
+        {vek + " --validate --content " + content + " >/dev/full", "standard output"},
+        {vek + " --help >/dev/full", "standard output"},
+    };
+    for (const auto& [command, fragment] : cases) {
+        SCOPED_TRACE(command);
+        ProcessResult run = RunProcess("/bin/sh", {"-c", command},
+                                       {{{"VEK_DATA_DIR", Path("data").string()}},
+                                        {"VEK_CONTENT_DIR", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(fragment), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(VekCommand, WithoutADisplayPlaysAShortHeadlessDemoPrintingItsEvents) {
     ProcessResult run = Vek({"--content", VEK_CONTENT_DIR}, {{}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -41,6 +41,18 @@ TEST_F(VekHeadless, AClickWithNoInterfaceButtonIsAWarningInTheLogAndTheEvents) {
     EXPECT_EQ(warning->Field("msg"), "no interface button bound to 'Pause'");
 }
 
+TEST_F(VekHeadless, BytesThatAreNotUtf8InALoggedMessageKeepTheLogValidJson) {
+    // A data folder the store cannot create, named with a byte that is not UTF-8: its error names
+    // the path, and the path reaches the log as it is.
+    Write("\xff", "a plain file where a folder should be");
+    std::vector<EventLine> events = Headless(5, "", {"--data-dir", Path("\xff").string() + "/data"});
+    auto error = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "log" && e.Field("msg").find("store:") != std::string::npos;
+    });
+    ASSERT_NE(error, events.end());
+    EXPECT_NE(error->Field("msg").find("/\uFFFD/data"), std::string::npos) << error->Field("msg");
+}
+
 TEST_F(VekHeadless, TheSameScriptAndSeedGiveTheSameLogByteForByte) {
     const std::string script = "0 key D down\n20 key J down\n25 key J up\n40 key D up\n45 button dodge down\n50 button dodge up\n";
     // Fresh persistent keys for each run, as the keys take part in start-up.

@@ -1,32 +1,51 @@
 #include "engine/core/events.h"
 
 #include "engine/core/time.h"
+#include "engine/core/utf8.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vek::engine {
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (char c : text) {
-        switch (c) {
+    while (!text.empty()) {
+        const size_t length = Utf8SequenceLength(text);
+        if (length == 0) {
+            out += "\\ufffd";  // one replacement character per byte that is not UTF-8
+            text.remove_prefix(1);
+            continue;
+        }
+        const char c = text.front();
+        switch (c) {  // a lead byte of a longer sequence is none of these
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (static_cast<unsigned char>(c) < 0x20)
                     fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
-                } else {
-                    out.push_back(c);
-                }
+                else
+                    out.append(text.substr(0, length));
         }
+        text.remove_prefix(length);
     }
     out.push_back('"');
 }
+
+namespace {
+
+/// JSON has no NaN or infinity: those are written as null.
+void AppendJsonNumber(std::string& out, double value) {
+    if (std::isfinite(value)) fmt::format_to(std::back_inserter(out), "{}", value);
+    else out += "null";
+}
+
+}  // namespace
 
 int EventLog::AddListener(Listener listener) {
     listeners_.push_back({nextId_, std::move(listener)});
@@ -55,7 +74,15 @@ void EventLog::Emit(std::string_view kind, std::initializer_list<Field> fields) 
                 } else if constexpr (std::is_same_v<V, std::string_view>) {
                     AppendJsonString(line_, v);
                 } else if constexpr (std::is_same_v<V, Vector>) {
-                    fmt::format_to(out, "[{},{},{}]", v[0], v[1], v[2]);
+                    line_.push_back('[');
+                    AppendJsonNumber(line_, v[0]);
+                    line_.push_back(',');
+                    AppendJsonNumber(line_, v[1]);
+                    line_.push_back(',');
+                    AppendJsonNumber(line_, v[2]);
+                    line_.push_back(']');
+                } else if constexpr (std::is_same_v<V, double>) {
+                    AppendJsonNumber(line_, v);
                 } else {
                     fmt::format_to(out, "{}", v);
                 }

@@ -2,8 +2,11 @@
 //
 // Contract:
 // - `Emit` is a no-op costing one branch when no stream and no listener is attached.
-// - Fields are written in the order given; strings are escaped as JSON (UTF-8 passes through).
+// - Fields are written in the order given; strings are escaped as JSON. Well-formed UTF-8 passes
+//   through; each byte that is not part of a well-formed sequence is written as \ufffd (the
+//   replacement character), so every line is valid JSON whatever bytes a message carries.
 // - Numbers are written in their shortest round-trip form, so the same run gives the same bytes.
+//   A NaN or infinite double is written as null, which JSON can hold.
 // - Each line is flushed when written, so a killed process leaves every event before the kill.
 #pragma once
 
@@ -63,7 +66,7 @@ private:
     std::string line_;
 };
 
-/// Appends `text` to `out` as a JSON string literal.
+/// Appends `text` to `out` as a JSON string literal (bytes that are not UTF-8 as \ufffd).
 void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace vek::engine

@@ -4,6 +4,8 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <fstream>
+#include <system_error>
 
 namespace vek::engine {
 
@@ -15,12 +17,27 @@ bool WritePng(const std::filesystem::path& file, const Image& image, std::string
         error = file.string() + ": no image to write";
         return false;
     }
-    if (!stbi_write_png(file.c_str(), image.width, image.height, image.channels, image.pixels.data(),
-                        image.width * image.channels)) {
-        error = file.string() + ": cannot write the PNG file";
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, image.channels, image.pixels.data(),
+                                image.width * image.channels)) {
+        error = file.string() + ": cannot encode the PNG image";
         return false;
     }
-    return true;
+    // Every write and the close are checked: a full disk must not pass for a written picture.
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) {
+        out.write(png.data(), static_cast<std::streamsize>(png.size()));
+        out.close();
+        if (!out.fail()) return true;
+        // A cut picture is worse than none; a device or anything else that is not a plain file stays.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    }
+    error = file.string() + ": cannot write the PNG file";
+    return false;
 }
 
 bool ReadImage(const std::filesystem::path& file, Image& image, std::string& error) {

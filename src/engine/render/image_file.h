@@ -2,7 +2,8 @@
 //
 // Contract:
 // - Pixels are 8-bit RGB or RGBA, rows top first, tightly packed.
-// - Failures return false with an error naming the file; nothing throws.
+// - Failures return false with an error naming the file; nothing throws. WritePng succeeds only
+//   when every byte reached the file; a plain file it could not finish is removed.
 #pragma once
 
 #include <cstdint>
