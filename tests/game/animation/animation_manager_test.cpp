@@ -176,8 +176,8 @@ TEST(AnimationManager, ASkillsSequenceAndItsAnimationKeepOneClockWhoeverStartsIt
         SCOPED_TRACE(static_cast<int>(from));
         SwingFixture s;
         const char* started = from == From::EndCallback ? "Idle" : "Swing";
+        bool once = false;
         if (from == From::Tree) {
-            bool once = false;
             s.f.world.AddFrameHook(engine::FramePhase::Trees, [&] {
                 if (!std::exchange(once, true)) s.a.am->Play("Swing", false);
             });
