@@ -7,6 +7,7 @@
 #include "engine/render/render_types.h"
 #include "engine/sequencer/sequencer_types.h"
 #include "engine/ui/ui_types.h"
+#include "game/actor/actor_check.h"
 #include "game/actor/actor_types.h"
 #include "game/ai/ai_types.h"
 #include "game/animation/animation_types.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCombatTypes(registry);
     RegisterCameraServiceTypes(registry);
     RegisterAiTypes(registry);
+    RegisterActorChecks(registry);
 }
 
 }  // namespace vek::game

@@ -67,11 +67,10 @@ TEST_F(VekHeadless, HoldingJOpensTheAttackIntentForPointTwoSecondsOfGameTime) {
     std::vector<EventLine> events = Headless(60, "0 key J down\n30 key J up\n");
     std::vector<EventLine> attack;
     for (const EventLine& e : events)
-        if (e.kind == "intent" && e.Field("field") == "attackA") attack.push_back(e);
+        if (e.kind == "intent" && e.Field("field") == "attackA" && e.Field("actor") == "主角") attack.push_back(e);
     ASSERT_EQ(attack.size(), 2u);
     EXPECT_EQ(attack[0].Field("value"), "true");
     EXPECT_EQ(attack[1].Field("value"), "false");
-    EXPECT_FALSE(attack[0].Field("actor").empty());
     EXPECT_NEAR(attack[0].time, 0.02, 1e-6);  // the first fixed step sees the key
     EXPECT_NEAR(attack[1].time - attack[0].time, 0.2, 1e-6);
 }

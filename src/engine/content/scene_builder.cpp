@@ -36,6 +36,8 @@ public:
     /// Builds one object entry under `parent`; `label` names it in errors when it has no name.
     Object* Entry(const YAML::Node& node, Transform* parent, const std::string& parentPath, const std::string& label);
     void ResolveReferences();
+    /// Runs the build checks of the components built (after ResolveReferences).
+    void RunBuildChecks();
     /// Destroys everything built when `discard`; otherwise marks the persistent roots.
     void Finish(bool discard, bool deferDestroy);
 
@@ -60,6 +62,15 @@ private:
     std::vector<Object*> tops_;
     std::vector<Object*> persistent_;
     std::vector<ObjectReference> references_;
+    /// A component whose type has build checks, with where it was written.
+    struct PendingCheck {
+        const TypeInfo* info;
+        const void* self;
+        YAML::Node record;
+        std::string file;
+        std::string path;
+    };
+    std::vector<PendingCheck> checks_;
     std::vector<std::string> templateStack_;  // templates being built, to refuse cycles
 };
 
@@ -276,6 +287,7 @@ void Builder::Components(Object& object, const YAML::Node& list) {
         void* self = info->create();
         std::unique_ptr<engine::Component> component(static_cast<engine::Component*>(info->toFamily(self)));
         ReadFields(context_, node, *info, self, {"type"});
+        if (!info->buildChecks.empty()) checks_.push_back({info, self, node, context_.File(), context_.FieldPath()});
         object.AddComponent(std::move(component));
     }
     context_.SetReferenceSink(nullptr, nullptr);
@@ -330,6 +342,15 @@ void Builder::ResolveReferences() {
     context_.Append(errors);
 }
 
+void Builder::RunBuildChecks() {
+    for (const PendingCheck& pending : checks_) {
+        LoadContext::FileScope file(context_, pending.file);
+        LoadContext::PathReset path(context_, pending.path);
+        ValidationContext v(context_, pending.record);
+        for (const auto& check : pending.info->buildChecks) check(pending.self, v);
+    }
+}
+
 void Builder::Finish(bool discard, bool deferDestroy) {
     if (discard) {
         for (Object* top : tops_) {
@@ -369,6 +390,7 @@ SceneBuild BuildFile(World& world, Assets& assets, const std::string& path, File
             else
                 builder.Entry(*document, options.parent, "", "template root");
             builder.ResolveReferences();
+            builder.RunBuildChecks();
         } catch (const YAML::Exception& e) {
             // Readers check node kinds before use; this only keeps an oversight from crashing.
             context.Error(e.mark, "unreadable content: " + e.msg);

@@ -13,6 +13,8 @@
 //   of the world); any other path is relative to the object holding the field, with "." for that
 //   object and ".." for its parent ("Hand", "../Weapon"). They resolve after every object of the
 //   build exists.
+// - Once the references are resolved, the build checks of the components built run
+//   (TypeRegistry::CheckBuilt); their errors fail the build.
 // - Everything is built inside one `World::CreationBatch`: Awake and OnEnable run only after all
 //   fields and references are set. On any error everything built is destroyed before the batch
 //   ends, so no hook of it ever runs, and all the errors are returned.

@@ -84,6 +84,17 @@ void ValidationContext::Error(std::string_view field, std::string_view message) 
     context_.ErrorAtField(node->Mark(), field, message);
 }
 
+void ValidationContext::ErrorAt(const YAML::Node& at, std::string_view field, std::string_view message) {
+    context_.ErrorAtField(at.IsDefined() ? at.Mark() : record_.Mark(), field, message);
+}
+
+void ValidationContext::ErrorIn(const std::string& file, const YAML::Node& at, std::string field,
+                                std::string_view message) {
+    LoadContext::FileScope scope(context_, file);
+    LoadContext::PathReset path(context_, std::move(field));
+    context_.Error(at, message);
+}
+
 namespace {
 
 using content_detail::Describe;

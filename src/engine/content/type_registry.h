@@ -19,6 +19,10 @@
 //   code. Components are the kinds of the family `Component`.
 // - Validators run after every field of their value is read (object references are resolved
 //   later, so validators do not see them bound).
+// - Build checks (`CheckBuilt<C>`, for components) run once the whole scene or template build
+//   that holds the component exists and its references are resolved (unresolved ones stay
+//   empty), before any hook; their errors fail the build like every other content error. They
+//   check what only the assembled objects show: how components and assets fit together.
 // - Unknown fields, wrong YAML types, unknown enum names or numbers are errors at the node, with
 //   the field path; reading goes on so that every error of a file is reported.
 // - A list of std::unique_ptr<B> never holds an empty entry: `- ~` is an error and entries that
@@ -51,7 +55,8 @@
 
 namespace vek::engine {
 
-/// Reports errors found by a validator at a field of the record being validated.
+/// Reports errors found by a validator (or a build check) at a field of the record being
+/// validated.
 class ValidationContext {
 public:
     ValidationContext(LoadContext& context, const YAML::Node& record) : context_(context), record_(record) {}
@@ -59,6 +64,15 @@ public:
     /// "tracks[2].clips[0].start": at the deepest part of the path that is written (the record's
     /// line when none is).
     void Error(std::string_view field, std::string_view message);
+    /// The record's YAML mapping, for errors deeper inside it.
+    const YAML::Node& Record() const { return record_; }
+    /// An error at `at`, a node of the record, for `field` below the record's path.
+    void ErrorAt(const YAML::Node& at, std::string_view field, std::string_view message);
+    /// An error in another content file (a shared asset the record uses), at its node `at`;
+    /// `field` is the full field path in that file.
+    void ErrorIn(const std::string& file, const YAML::Node& at, std::string field, std::string_view message);
+    /// The asset database being read from, or null.
+    Assets* GetAssets() const { return context_.GetAssets(); }
 
 private:
     LoadContext& context_;
@@ -80,6 +94,8 @@ struct TypeInfo {
     std::type_index family = typeid(void);  // Kind: the family base; otherwise void
     std::vector<FieldInfo> fields;
     std::vector<std::function<void(const void* self, ValidationContext&)>> validators;
+    /// Components: checks run once their build exists (see CheckBuilt).
+    std::vector<std::function<void(const void* self, ValidationContext&)>> buildChecks;
     std::vector<std::pair<std::string, int>> enumValues;
     void* (*create)() = nullptr;         // a new default-constructed instance
     void (*destroy)(void*) = nullptr;    // deletes what `create` made
@@ -120,6 +136,11 @@ public:
     TypeBuilder<S> Struct(std::string name);
     template <typename Base, typename Derived>
     TypeBuilder<Derived> Kind(std::string name);
+
+    /// Adds a check of the registered component type C that runs once the build holding the
+    /// component exists, references bound (see the contract at the top).
+    template <typename C>
+    void CheckBuilt(std::function<void(const C&, ValidationContext&)> check);
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
@@ -356,6 +377,15 @@ TypeBuilder<Derived> TypeRegistry::Kind(std::string name) {
     info.destroy = &content_detail::Destroy<Derived>;
     info.toFamily = &content_detail::ToFamily<Base, Derived>;
     return TypeBuilder<Derived>(info);
+}
+
+template <typename C>
+void TypeRegistry::CheckBuilt(std::function<void(const C&, ValidationContext&)> check) {
+    auto it = byType_.find(std::type_index(typeid(C)));
+    VEK_ASSERT(it != byType_.end() && it->second->IsComponent(), "CheckBuilt needs a registered component type");
+    it->second->buildChecks.push_back([fn = std::move(check)](const void* self, ValidationContext& v) {
+        fn(*static_cast<const C*>(self), v);
+    });
 }
 
 template <typename T>

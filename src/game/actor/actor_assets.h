@@ -33,13 +33,31 @@ struct ActorMR {
     engine::Curve PosZOri;
 };
 
+/// One authored fade between two clips of an animation player.
+struct TransitionFade {
+    std::string from;  // clip name
+    std::string to;    // clip name
+    /// Seconds of game time.
+    float fadeDuration = 0.25f;
+};
+
+/// Transition library: authored fade settings between transitions, shared by the skills that
+/// name it. Carried for the authoring side; the run time fades by each transition's own settings.
+struct TransitionLibrary {
+    std::vector<TransitionFade> fades;
+};
+
 /// One skill or locomotion state.
 struct MyAnimation {
     std::string ID;         // authored; not interpreted
     std::string SkillName;  // authored display name; not interpreted
+    /// Authored fade settings between transitions; not interpreted.
+    engine::AssetRef<TransitionLibrary> lib;
     /// The transition played when the skill starts; a locomotion record takes its transition
     /// from the caller and may leave it out.
     std::optional<engine::ClipTransition> transitionAsset;
+    /// An alternative authored transition; not interpreted.
+    std::optional<engine::ClipTransition> clipTransition;
     /// The sequence the actor's sequence player runs while the skill plays.
     engine::AssetRef<engine::SequenceAsset> myTimeLine;
     engine::AssetRef<ActorMR> actorMR;

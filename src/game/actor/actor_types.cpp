@@ -9,6 +9,8 @@
 #include "game/combat/battle_manager.h"
 #include "game/combat/weapon_manager.h"
 
+#include <cmath>
+
 namespace vek::game {
 
 namespace {
@@ -67,10 +69,24 @@ void RegisterAssets(engine::TypeRegistry& r) {
             if (!mr.PosZ) v.Error("PosZ", "is required when PosX is given");
         });
 
+    r.Struct<TransitionFade>("TransitionFade")
+        .Field("from", &TransitionFade::from)
+        .Field("to", &TransitionFade::to)
+        .Field("fadeDuration", &TransitionFade::fadeDuration)
+        .Validate([](const TransitionFade& f, engine::ValidationContext& v) {
+            if (f.from.empty()) v.Error("from", "is required");
+            if (f.to.empty()) v.Error("to", "is required");
+            if (!std::isfinite(f.fadeDuration) || f.fadeDuration < 0.0f)
+                v.Error("fadeDuration", "must be a finite number of seconds, 0 or more");
+        });
+    r.Asset<TransitionLibrary>("TransitionLibrary").Field("fades", &TransitionLibrary::fades);
+
     r.Asset<MyAnimation>("MyAnimation")
         .Field("ID", &MyAnimation::ID)
         .Field("SkillName", &MyAnimation::SkillName)
+        .Field("lib", &MyAnimation::lib)
         .Field("transitionAsset", &MyAnimation::transitionAsset)
+        .Field("clipTransition", &MyAnimation::clipTransition)
         .Field("myTimeLine", &MyAnimation::myTimeLine)
         .Field("actorMR", &MyAnimation::actorMR)
         .Validate([](const MyAnimation& a, engine::ValidationContext& v) {

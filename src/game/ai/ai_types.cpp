@@ -5,6 +5,7 @@
 #include "game/ai/flow_tasks.h"
 #include "game/ai/input_tasks.h"
 #include "game/ai/skill_tasks.h"
+#include "game/ai/tree_check.h"
 
 namespace vek::game {
 
@@ -65,6 +66,9 @@ void RegisterAiTypes(engine::TypeRegistry& r) {
         .Field("背景音索引", &SetBGM::背景音索引)
         .Field("过渡时间", &SetBGM::过渡时间)
         .Field("是否等待上个片段结束在切换", &SetBGM::是否等待上个片段结束在切换);
+
+    // Where a tree meets its actor: the skills its tasks start.
+    RegisterTreeChecks(r);
 }
 
 }  // namespace vek::game

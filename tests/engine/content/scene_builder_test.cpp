@@ -218,6 +218,53 @@ TEST_F(SceneBuilderTest, FailedInstantiateLogsAndLeavesNoObjectAfterTheFrame) {
     EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr("leaves the content root")));
 }
 
+TEST_F(SceneBuilderTest, BuildChecksSeeBoundReferencesAndReportWithFileAndLine) {
+    // A check that needs the assembled objects: the Probe's target must carry a Probe whose
+    // skill has the same title; errors go to the field of the record and into the skill's file.
+    std::vector<std::string> seen;
+    registry_.CheckBuilt<Probe>([&seen](const Probe& p, ValidationContext& v) {
+        seen.push_back(p.GetObject().Name() + "->" + (p.target ? p.target->Name() : "none"));
+        const Probe* other = p.target ? p.target->GetComponent<Probe>() : nullptr;
+        if (!other) return v.Error("target", "has no Probe");
+        if (other->skill && p.title != other->skill->title) {
+            std::vector<ContentError> unused;
+            const YAML::Node* skill = v.GetAssets()->Document(other->skill.Path(), unused);
+            v.ErrorIn(other->skill.Path(), (*skill)["title"], "title", "differs from the title of " + p.GetObject().Name());
+        }
+        if (const YAML::Node stats = content_detail::Member(v.Record(), "stats"); stats.IsSequence() && stats.size() > 1)
+            v.ErrorAt(stats[1], "stats[1]", "one entry at most");
+    });
+    Write("scenes/Checked.yaml", R"(objects:
+  - name: A
+    components:
+      - {type: Probe, target: /B, title: Stab}
+  - name: B
+    components:
+      - type: Probe
+        title: Thrust
+        target: /A
+        skill: skills/Slash.yaml
+        stats: [{hp: 1},
+                {hp: 2}]
+  - name: C
+    components:
+      - type: Probe
+        target: /A/Nothing
+  - template: templates/Bullet.yaml
+)");
+    SceneBuild build = LoadScene(world_, assets_, "Checked");
+    EXPECT_FALSE(build.Ok());
+    EXPECT_THAT(seen, testing::UnorderedElementsAre("A->B", "B->A", "C->none", "Bullet->Tip"));
+    EXPECT_THAT(Strings(build.errors),
+                testing::UnorderedElementsAre(
+                    "scenes/Checked.yaml:16:17: C/Probe.target: no object at path '/A/Nothing'",
+                    "scenes/Checked.yaml:16:17: C/Probe.target: has no Probe",
+                    "scenes/Checked.yaml:12:17: B/Probe.stats[1]: one entry at most",
+                    "skills/Slash.yaml:3:8: title: differs from the title of A",
+                    "templates/Bullet.yaml:6:13: Bullet/Probe.target: has no Probe"));
+    EXPECT_TRUE(ProbeHooks().empty()) << "the checks run before any hook";
+}
+
 TEST_F(SceneBuilderTest, TemplatesNestAndRefuseCycles) {
     Write("templates/Big.yaml", "template: templates/Bullet.yaml\nname: BigBullet\nscale: [3, 3, 3]\n");
     Object* big = Instantiate(world_, assets_, "templates/Big.yaml");

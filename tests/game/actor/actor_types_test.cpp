@@ -59,9 +59,14 @@ PosZ: [[0, 0, 0, 2], [0.5, 1, 2, 0]]
 };
 
 TEST_F(ActorContentTest, SkillRecordLoadsWithItsCurvesAndTransition) {
+    Write("skills/Fades.yaml", R"(type: TransitionLibrary
+fades: [{from: Idle, to: Attack1, fadeDuration: 0.05}, {from: Attack1, to: Idle}]
+)");
     Write("skills/Attack1.yaml", R"(type: MyAnimation
 ID: A1
+lib: skills/Fades.yaml
 transitionAsset: {clip: Attack1, fadeDuration: 0.1, normalizedStartTime: 0}
+clipTransition: {clip: Attack1Alt, speed: 1.5}
 myTimeLine: sequences/Attack1.yaml
 actorMR: skills/Attack1_MR.yaml
 )");
@@ -81,6 +86,15 @@ actorMR: skills/Attack1_MR.yaml
     ASSERT_TRUE(skill->actorMR->PosX);
     EXPECT_FLOAT_EQ(skill->actorMR->PosZ->Evaluate(0.5f), 1.0f);
     EXPECT_FALSE(idle->PosX);
+    // Carried for the authoring side as written.
+    ASSERT_TRUE(skill->lib);
+    ASSERT_EQ(skill->lib->fades.size(), 2u);
+    EXPECT_EQ(skill->lib->fades[0].to, "Attack1");
+    EXPECT_FLOAT_EQ(skill->lib->fades[0].fadeDuration, 0.05f);
+    EXPECT_FLOAT_EQ(skill->lib->fades[1].fadeDuration, 0.25f);
+    ASSERT_TRUE(skill->clipTransition);
+    EXPECT_EQ(skill->clipTransition->clip, "Attack1Alt");
+    EXPECT_FLOAT_EQ(skill->clipTransition->speed, 1.5f);
 }
 
 TEST_F(ActorContentTest, InvalidSkillDataIsRefusedAtLoad) {
@@ -102,6 +116,12 @@ TEST_F(ActorContentTest, InvalidSkillDataIsRefusedAtLoad) {
          "skills/NoClip.yaml:2:18: transitionAsset.clip: is required"},
         {"skills/PosXOnly_MR.yaml", "type: ActorMR\nSplitRotMove: true\nPosX: [[0, 0], [1, 1]]\nPosY: [[0, 0]]\n",
          "skills/PosXOnly_MR.yaml:1:1: PosZ: is required when PosX is given"},
+        {"skills/BadFades.yaml", "type: TransitionLibrary\nfades: [{from: Idle, fadeDuration: -1}]\n",
+         "skills/BadFades.yaml:2:9: fades[0].to: is required"},
+        {"skills/BadAlternative.yaml",
+         "type: MyAnimation\nclipTransition: {fadeDuration: 0}\nmyTimeLine: sequences/Attack1.yaml\n"
+         "actorMR: skills/Attack1_MR.yaml\n",
+         "skills/BadAlternative.yaml:2:17: clipTransition.clip: is required"},
         {"skills/UsesBadMR.yaml",
          "type: MyAnimation\nmyTimeLine: sequences/Attack1.yaml\nactorMR: skills/PosXOnly_MR.yaml\n",
          "skills/PosXOnly_MR.yaml:1:1: PosZ: is required when PosX is given"},
@@ -111,8 +131,9 @@ TEST_F(ActorContentTest, InvalidSkillDataIsRefusedAtLoad) {
         SCOPED_TRACE(c.file);
         std::vector<engine::ContentError> errors;
         std::string path = c.file;
-        bool loaded = path.ends_with("_MR.yaml") ? bool(Assets().Load<ActorMR>(path, errors))
-                                                 : bool(Assets().Load<MyAnimation>(path, errors));
+        bool loaded = path.ends_with("_MR.yaml")      ? bool(Assets().Load<ActorMR>(path, errors))
+                      : path.ends_with("Fades.yaml") ? bool(Assets().Load<TransitionLibrary>(path, errors))
+                                                     : bool(Assets().Load<MyAnimation>(path, errors));
         EXPECT_FALSE(loaded);
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.front().ToString().rfind(c.error, 0), 0u) << errors.front().ToString();

@@ -4,6 +4,9 @@
 #include "game/actor/state_manager.h"
 #include "game/animation/animation_manager.h"
 #include "game/animation/skill_track.h"
+#include "game/actor/input_manager.h"
+#include "game/combat/battle_manager.h"
+#include "game/combat/weapon_manager.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
 
@@ -21,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,10 @@ protected:
         Write("sequences/A1.yaml", "type: Timeline\nduration: 0.5\n");
         Write("skills/A1.yaml", Record("A1", "sequences/A1.yaml"));
         Write("skills/Idle.yaml", Record("Idle", "sequences/Idle.yaml"));
+        Write("skills/Idle2.yaml", Record("Idle2", "sequences/A1.yaml"));
+        for (const char* clip : {"Idle", "Idle2", "A1", "Run"})
+            Write(std::string("animations/") + clip + ".yaml",
+                  std::string("type: AnimationClip\nname: ") + clip + "\nlength: 0.5\n");
     }
     ~SkillContentTest() override { fs::remove_all(root_); }
 
@@ -56,21 +64,27 @@ protected:
     }
     /// The idle sequence with `tracks` (YAML list items at two spaces' indent).
     void WriteIdle(const std::string& tracks) { Write("sequences/Idle.yaml", "type: Timeline\nduration: 1\ntracks:\n" + tracks); }
-    /// Builds the scene of one player with MySkill {Idle, A1} plus `extraSkills` (YAML entries).
-    engine::SceneBuild BuildPlayer(engine::World& world, const std::string& extraSkills = "") {
+    /// Builds the scene of one actor (an enemy unless `stateFields` say otherwise) with the clips
+    /// Idle, Idle2, A1 and Run and MySkill {Idle, Idle2, A1} plus `extraSkills` (YAML entries;
+    /// fields of the AnimationManager may follow at 8 spaces); `extraComponents` are list items.
+    engine::SceneBuild BuildPlayer(engine::World& world, const std::string& extraSkills = "",
+                                   const std::string& stateFields = "", const std::string& extraComponents = "") {
         Write("scenes/Vek.yaml", R"(objects:
   - name: GameManager
     components: [{type: GameManager, playerState: /Player}]
   - name: Player
     components:
-      - {type: StateManager, ID: P, am: ., rigid: .}
+      - {type: StateManager, ID: P, am: ., rigid: .)" + stateFields + R"(}
       - {type: SequencePlayer}
       - {type: Rigidbody}
-      - type: AnimationManager
+      - {type: AnimationPlayer, clips: [animations/Idle.yaml, animations/Idle2.yaml, animations/A1.yaml, animations/Run.yaml]}
+)" + extraComponents + R"(      - type: AnimationManager
         sm: .
         pd: .
+        _animancer: .
         MySkill:
           Idle: skills/Idle.yaml
+          Idle2: skills/Idle2.yaml
           A1: skills/A1.yaml
 )" + extraSkills);
         assets_ = std::make_unique<engine::Assets>(root_, registry_);
@@ -129,15 +143,15 @@ TEST_F(SkillContentTest, InvalidSkillContentIsRefusedWithFileAndLine) {
         std::string error;  // the start of the first error
     } cases[] = {
         {"a command window to a skill not in MySkill", window, "",
-         "scenes/Vek.yaml:13:11: Player/AnimationManager.MySkill: skill 'Idle': its sequence sequences/Idle.yaml opens "
+         "scenes/Vek.yaml:15:11: Player/AnimationManager.MySkill: skill 'Idle': its sequence sequences/Idle.yaml opens "
          "a command window to 'A9', which is not in MySkill"},
         {"a skill change of the actor to a skill not in MySkill",
          "  - {type: SkillChangeTrack, name: C, clips: [{start: 0, duration: 1, settings: {type: SkillChangeClip, "
          "Skill: Dash}}]}\n",
-         "", "scenes/Vek.yaml:13:11: Player/AnimationManager.MySkill: skill 'Idle': its sequence sequences/Idle.yaml "
+         "", "scenes/Vek.yaml:15:11: Player/AnimationManager.MySkill: skill 'Idle': its sequence sequences/Idle.yaml "
              "switches to 'Dash'"},
         {"a MySkill entry whose record does not load", "", "          Dash: skills/Dash.yaml\n",
-         "scenes/Vek.yaml:15:17: Player/AnimationManager.MySkill[Dash]: file 'skills/Dash.yaml' not found"},
+         "scenes/Vek.yaml:18:17: Player/AnimationManager.MySkill[Dash]: file 'skills/Dash.yaml' not found"},
         {"an unknown track kind", "  - {type: FooTrack, name: F}\n", "",
          "sequences/Idle.yaml:4:12: tracks[0].type: 'FooTrack' is not a registered kind"},
         {"an unknown marker kind", "  - {type: MarkerTrack, name: M, markers: [{type: FooMarker, time: 0.1}]}\n", "",
@@ -158,6 +172,114 @@ TEST_F(SkillContentTest, InvalidSkillContentIsRefusedWithFileAndLine) {
         const std::string text = FirstError(build);
         EXPECT_EQ(text.rfind(c.error, 0), 0u) << text;
         EXPECT_EQ(world.Find("Player"), nullptr);
+    }
+}
+
+TEST_F(SkillContentTest, AnActorThatCouldGetStuckIsRefusedWithFileAndLine) {
+    const std::string battle = "      - {type: BattleManager, sm: .}\n";
+    const std::string missing = "scenes/Vek.yaml:15:11: Player/AnimationManager.MySkill: ";
+    const std::string missingBelow = "scenes/Vek.yaml:16:11: Player/AnimationManager.MySkill: ";  // after `battle`
+    const std::string hurt = "' is missing: hit resolution plays it when the actor is hurt";
+    struct Case {
+        const char* name;
+        std::string extraSkills, stateFields, extraComponents;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> errors;  // all of them, in order
+    } cases[] = {
+        {"a skill playing a clip the animation player lacks", "          Dash: skills/Dash.yaml\n", "", "",
+         {{"skills/Dash.yaml", Record("Dash", "sequences/A1.yaml")}},
+         {"scenes/Vek.yaml:18:17: Player/AnimationManager.MySkill[Dash]: skill 'Dash' (skills/Dash.yaml) plays clip "
+          "'Dash', which the animation player on 'Player' does not have"}},
+        {"a locomotion transition naming a missing clip", "        WalkT: {clip: Walk}\n        WalkT2: {clip: Run}\n", "",
+         "", {}, {"scenes/Vek.yaml:18:16: Player/AnimationManager.WalkT: WalkT plays clip 'Walk', which the animation "
+                  "player on 'Player' does not have"}},
+        {"an enemy without its phase-5 rest", "", "", "", {{"skills/Idle2.yaml", "type: MyAnimation\nmyTimeLine: "
+                                                          "sequences/A1.yaml\nactorMR: skills/None_MR.yaml\n"}},
+         {"scenes/Vek.yaml:16:18: Player/AnimationManager.MySkill[Idle2]: 'Idle2' needs a transitionAsset: the actor "
+          "rests in it in phase 5"}},
+        {"the player character without its QTE strike", "", ", Type: Play", "", {},
+         {missing + "'A_QTE' is missing: a QTE window plays it on the player character"}},
+        {"an actor that can be hurt without its hurt states", "", ", bm: .", battle, {},
+         {missingBelow + "'Hurt_Back" + hurt, missingBelow + "'Hurt_Left" + hurt, missingBelow + "'Hurt_Right" + hurt,
+          missingBelow + "'Hurt_Down" + hurt, missingBelow + "'Hurt_Fly" + hurt, missingBelow + "'Hurt_Stun" + hurt,
+          missingBelow + "'Hurt_Up" + hurt}},
+        {"a bullet that can be hit plays Hurt_Left and never rests in Idle2", "", ", Type: Bullet, bm: .", battle, {},
+         {missingBelow + "'Hurt_Left" + hurt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIdle("  []\n");
+        for (const auto& [file, text] : c.files) Write(file, text);
+        engine::World world;
+        engine::SceneBuild build = BuildPlayer(world, c.extraSkills, c.stateFields, c.extraComponents);
+        std::vector<std::string> errors;
+        for (const engine::ContentError& e : build.errors) errors.push_back(e.ToString());
+        EXPECT_EQ(errors, c.errors);
+        Write("skills/Idle2.yaml", Record("Idle2", "sequences/A1.yaml"));
+    }
+}
+
+TEST_F(SkillContentTest, SkillsATreeStartsAreCheckedWhereTheTreeMeetsItsActor) {
+    WriteIdle("  []\n");
+    Write("trees/t.yaml", R"(type: BehaviorTreeAsset
+variables:
+  Skill: string
+root:
+  type: Sequence
+  children:
+    - {type: AISetSkill, skillName: A1}
+    - {type: AISetSkill, skillName: Slash}
+    - {type: SetSkillCommand, skillName: {var: Skill}}
+    - type: Inverter
+      child: {type: SetSkillCommand, skillName: Kick}
+    - {type: SetDash}
+    - {type: SetRun}
+    - {type: TryCounter}
+)");
+    const std::string tree = "      - {type: BehaviorTree, tree: trees/t.yaml}\n";
+    {
+        // Without the input component, the locomotion transitions or the counter-attack.
+        engine::World world;
+        engine::SceneBuild build = BuildPlayer(world, "", ", Target: .", tree);
+        std::vector<std::string> errors;
+        for (const engine::ContentError& e : build.errors) errors.push_back(e.ToString());
+        const std::string self = "' that runs this tree";
+        EXPECT_EQ(errors, (std::vector<std::string>{
+                              "trees/t.yaml:8:37: root.children[1].skillName: skill 'Slash' is not in the MySkill of "
+                              "the actor 'Player" + self,
+                              "trees/t.yaml:11:49: root.children[3].child.skillName: skill 'Kick' is not in the "
+                              "MySkill of the actor 'Player" + self,
+                              "trees/t.yaml:12:7: root.children[4]: SetDash picks its skill from the InputManager of "
+                              "'Player' (StateManager.input), which is not set",
+                              "trees/t.yaml:12:7: root.children[4]: skill 'DashLeft' is not in the MySkill of the actor "
+                              "'Player" + self,
+                              "trees/t.yaml:12:7: root.children[4]: skill 'DashRight' is not in the MySkill of the "
+                              "actor 'Player" + self,
+                              "trees/t.yaml:13:7: root.children[5]: SetRun picks its skill from the InputManager of "
+                              "'Player' (StateManager.input), which is not set",
+                              "trees/t.yaml:13:7: root.children[5]: SetRun walks with WalkT and WalkT2 of the "
+                              "AnimationManager of 'Player', which name no clip",
+                              // The counter-attack is the target's; here the actor targets itself.
+                              "trees/t.yaml:14:7: root.children[6]: skill 'CounterAttack' is not in the MySkill of "
+                              "the actor 'Player" + self,
+                          }));
+    }
+    {
+        // The same tree on an actor that has all of it, the eight-direction sets included.
+        for (const char* skill : {"Slash", "Kick", "DashLeft", "DashRight", "Walk", "CounterAttack"})
+            Write(std::string("skills/") + skill + ".yaml", Record("A1", "sequences/A1.yaml"));
+        const std::string sets = "{up: DashLeft, upRight: DashLeft, right: DashLeft, downRight: DashLeft, down: "
+                                 "DashRight, downLeft: DashRight, left: DashRight, upLeft: DashRight}";
+        std::string skills;
+        for (const char* skill : {"Slash", "Kick", "DashLeft", "DashRight", "CounterAttack"})
+            skills += std::string("          ") + skill + ": skills/" + skill + ".yaml\n";
+        engine::World world;
+        engine::SceneBuild build =
+            BuildPlayer(world, skills + "        WalkT: {clip: Run}\n        WalkT2: {clip: Run}\n",
+                        ", Target: ., input: .",
+                        tree + "      - {type: InputManager, sm: ., dash8: " + sets + ", dash8_2: " + sets +
+                            ", run8: " + sets + ", run8_2: " + sets + "}\n");
+        EXPECT_TRUE(build.Ok()) << FirstError(build);
     }
 }
 
@@ -183,6 +305,32 @@ TEST(ShippedContent, ThePlayerStartsWithItsBirthSkill) {
     world.Step(1.0 / 60.0);
     ASSERT_FALSE(skills.empty());
     EXPECT_EQ(skills.front(), R"("actor":"主角","name":"Birth","loop":false})");
+}
+
+TEST(ShippedContent, ThePlayerAndTheBossCarryTheirFullSetOfSubComponents) {
+    engine::TypeRegistry registry;
+    RegisterAll(registry);
+    engine::Assets assets(VEK_CONTENT_DIR, registry);
+    engine::World world;
+    engine::SceneBuild build = engine::LoadScene(world, assets, "Vek");
+    ASSERT_TRUE(build.Ok()) << build.errors.front().ToString();
+    for (const char* name : {"Player", "Boss"}) {
+        SCOPED_TRACE(name);
+        const engine::Object* actor = world.Find(name);
+        ASSERT_NE(actor, nullptr);
+        const StateManager* sm = actor->GetComponent<StateManager>();
+        ASSERT_NE(sm, nullptr);
+        // Each on the StateManager's object, each owned by it.
+        EXPECT_EQ(sm->input.Get(), actor->GetComponent<InputManager>());
+        EXPECT_EQ(sm->am.Get(), actor->GetComponent<AnimationManager>());
+        EXPECT_EQ(sm->wm.Get(), actor->GetComponent<WeaponManager>());
+        EXPECT_EQ(sm->bm.Get(), actor->GetComponent<BattleManager>());
+        for (const SMInterface* part : std::initializer_list<const SMInterface*>{sm->input.Get(), sm->am.Get(), sm->wm.Get(), sm->bm.Get()}) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(part->sm.Get(), sm);
+        }
+        EXPECT_TRUE(sm->animancer && sm->rigid && sm->behaviorTree);
+    }
 }
 
 }  // namespace
