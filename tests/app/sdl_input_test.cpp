@@ -41,13 +41,16 @@ protected:
         std::string error;
         window_ = OpenGameWindow(false, error);
         ASSERT_NE(window_, nullptr) << error;
-        input_ = std::make_unique<SdlInput>(*session_, window_->Handle(), Vec2(960.0f, 540.0f));
-        World().SetInputSource(input_.get());
         World().Events().AddListener([this](const std::string& line) {
             if (line.find("\"ev\":\"intent\"") != std::string::npos) intents_.push_back(line.substr(line.find("\"field\"")));
         });
         player_ = World().FindObjectOfType<game::InputManager>();
         ASSERT_NE(player_, nullptr);
+    }
+    /// The window's input layer starts reading SDL.
+    void OpenInput() {
+        input_ = std::make_unique<SdlInput>(*session_, window_->Handle(), Vec2(960.0f, 540.0f));
+        World().SetInputSource(input_.get());
         Frames(1);
     }
     void TearDown() override {
@@ -66,6 +69,8 @@ protected:
 
     /// A virtual game controller with every standard axis and button; the window sees it connect.
     void AttachPad() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        joystickSubsystem_ = true;
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -78,14 +83,17 @@ protected:
         pad_ = SDL_JoystickOpen(index);
         ASSERT_NE(pad_, nullptr) << SDL_GetError();
         padId_ = SDL_JoystickInstanceID(pad_);
-        Frames(1);
+        if (input_) Frames(1);
     }
     void DetachPad() {
-        if (!pad_) return;
-        const int index = DeviceIndex();
-        SDL_JoystickClose(pad_);
-        pad_ = nullptr;
-        if (index >= 0) SDL_JoystickDetachVirtual(index);
+        if (pad_) {
+            const int index = DeviceIndex();
+            SDL_JoystickClose(pad_);
+            pad_ = nullptr;
+            if (index >= 0) SDL_JoystickDetachVirtual(index);
+        }
+        if (joystickSubsystem_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        joystickSubsystem_ = false;
     }
     int DeviceIndex() const {
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
@@ -129,9 +137,11 @@ protected:
     std::vector<std::string> intents_;
     SDL_Joystick* pad_ = nullptr;
     SDL_JoystickID padId_ = -1;
+    bool joystickSubsystem_ = false;
 };
 
 TEST_F(WindowInput, TheGamepadsStickAndButtonsReachThePlayersIntents) {
+    OpenInput();
     AttachPad();
     PadStick(kFull, 0);
     Frames(3);
@@ -174,6 +184,7 @@ TEST_F(WindowInput, TheGamepadsStickAndButtonsReachThePlayersIntents) {
 }
 
 TEST_F(WindowInput, ThePadTheMouseAndTheKeysNeverLetGoOfWhatAnotherHolds) {
+    OpenInput();
     AttachPad();
     // The attack button: held by the pad, then the mouse as well; the pad lets go first.
     PadButton(SDL_CONTROLLER_BUTTON_A, true);
@@ -212,8 +223,9 @@ TEST_F(WindowInput, ThePadTheMouseAndTheKeysNeverLetGoOfWhatAnotherHolds) {
     EXPECT_FALSE(World().FindObjectOfType<engine::FixedJoystick>()->Grabbed());
 }
 
-TEST_F(WindowInput, APadThatGoesAwayLetsGoOfWhatItHeld) {
+TEST_F(WindowInput, APadPluggedInBeforeTheGameStartsWorksAndLetsGoWhenItGoesAway) {
     AttachPad();
+    OpenInput();
     PadStick(0, kFull);
     PadButton(SDL_CONTROLLER_BUTTON_B, true);
     Frames(3);
