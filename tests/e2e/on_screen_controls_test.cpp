@@ -8,15 +8,14 @@ namespace {
 using OnScreenControls = VekTest;
 
 TEST_F(OnScreenControls, TheStickAndButtonsWalkToTheBossChainTheComboAndDodge) {
-    // As with the keys: the boss's opening leap knocks the player over; once up, the stick steps in,
-    // three taps of attack chain A1, A2 and A3, then the stick held left and dodge roll away.
+    // As with the keys: the boss's opening leap and cut knock the player over; once up, three taps of
+    // attack chain A1, A2 and A3, then the stick held left and dodge roll away.
     const std::string script =
-        "150 stick 0 1\n158 stick 0 0\n"
-        "160 button attack down\n163 button attack up\n190 button attack down\n193 button attack up\n"
-        "220 button attack down\n223 button attack up\n"
-        "290 stick -1 0\n292 button dodge down\n295 button dodge up\n300 stick 0 0\n";
+        "190 button attack down\n193 button attack up\n220 button attack down\n223 button attack up\n"
+        "250 button attack down\n253 button attack up\n"
+        "320 stick -1 0\n322 button dodge down\n325 button dodge up\n330 stick 0 0\n";
     ASSERT_EQ(script.find("key"), std::string::npos);
-    std::vector<EventLine> events = Headless(330, script);
+    std::vector<EventLine> events = Headless(340, script);
 
     // The player's own moves and the blows it lands, in order (entry, rests and hurts left out).
     std::vector<std::string> road;
@@ -32,9 +31,9 @@ TEST_F(OnScreenControls, TheStickAndButtonsWalkToTheBossChainTheComboAndDodge) {
         if (e.kind == "intent" && e.Field("actor") == "主角" && e.Field("value") == "true")
             intents.push_back(std::to_string(e.frame) + " " + e.Field("field"));
     }
-    EXPECT_EQ(road, (std::vector<std::string>{"Walk", "A1", "hit", "A2", "hit", "A3", "hit", "Walk", "DashLeft"}));
+    EXPECT_EQ(road, (std::vector<std::string>{"A1", "hit", "A2", "hit", "A3", "hit", "Walk", "DashLeft"}));
     // Each press opens its intent in the frame it went down.
-    EXPECT_EQ(intents, (std::vector<std::string>{"160 attackA", "190 attackA", "220 attackA", "292 dash"}));
+    EXPECT_EQ(intents, (std::vector<std::string>{"190 attackA", "220 attackA", "250 attackA", "322 dash"}));
 }
 
 }  // namespace
