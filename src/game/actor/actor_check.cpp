@@ -28,12 +28,12 @@ struct NeededState {
 
 constexpr std::string_view kHurtReason = "hit resolution plays it when the actor is hurt";
 constexpr NeededState kIdle{ConstPool::Idle, "every skill that does not loop hands back to it"};
-constexpr NeededState kIdle2{"Idle2", "the actor rests in it in phase 5"};
-constexpr NeededState kQTEStrike{"A_QTE", "a QTE window plays it on the player character"};
-constexpr NeededState kHurtStates[] = {{"Hurt_Back", kHurtReason}, {"Hurt_Left", kHurtReason},
-                                       {"Hurt_Right", kHurtReason}, {"Hurt_Down", kHurtReason},
-                                       {"Hurt_Fly", kHurtReason},  {"Hurt_Stun", kHurtReason},
-                                       {"Hurt_Up", kHurtReason}};
+constexpr NeededState kIdle2{ConstPool::Idle2, "the actor rests in it in phase 5"};
+constexpr NeededState kQTEStrike{ConstPool::A_QTE, "a QTE window plays it on the player character"};
+constexpr NeededState kHurtStates[] = {{ConstPool::Hurt_Back, kHurtReason}, {ConstPool::Hurt_Left, kHurtReason},
+                                       {ConstPool::Hurt_Right, kHurtReason}, {ConstPool::Hurt_Down, kHurtReason},
+                                       {ConstPool::Hurt_Fly, kHurtReason},  {ConstPool::Hurt_Stun, kHurtReason},
+                                       {ConstPool::Hurt_Up, kHurtReason}};
 
 std::vector<NeededState> NeededStates(const StateManager& actor) {
     std::vector<NeededState> needed{kIdle};

@@ -23,6 +23,11 @@ struct ConstPool {
     static constexpr std::string_view Hurt_Up = "Hurt_Up";
     /// The player character's QTE strike.
     static constexpr std::string_view A_QTE = "A_QTE";
+    /// The side dashes the dodge tasks fall back to.
+    static constexpr std::string_view DashLeft = "DashLeft";
+    static constexpr std::string_view DashRight = "DashRight";
+    /// The counter a target plays when a hurt is answered.
+    static constexpr std::string_view CounterAttack = "CounterAttack";
 
     // Name parts: a state whose name contains one is of that family.
     static constexpr std::string_view Hurt = "Hurt";  // a hurt state

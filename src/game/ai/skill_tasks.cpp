@@ -21,7 +21,7 @@ constexpr std::string_view kTarget = "the actor's Target";
 constexpr int kPhase5 = 5;        // phase-5 variants of the eight-direction sets and locomotion
 constexpr float kNearDash = 10.0f;  // SetNearDash: units to the target
 constexpr float kNearTarget = 15.0f;  // SetDash: units to the target
-const std::string kCounterAttack = "CounterAttack";
+const std::string kCounterAttack{ConstPool::CounterAttack};
 
 bool Has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
@@ -104,7 +104,7 @@ engine::TaskStatus SetNearDash::OnUpdate() {
     const bool near = Distance(actor->GetObject(), *target) < kNearDash;
     const std::string& action = Get(inputAction);
     if (near && Has(action, "DashUpLeft"))
-        Set(outputSkill, "DashLeft");
+        Set(outputSkill, std::string(ConstPool::DashLeft));
     else if (near && Has(action, "DashUpRight"))
         Set(outputSkill, "DashRight");
     else
@@ -134,11 +134,11 @@ engine::TaskStatus SetDash::Enter() {
         if (!target) return Missing("the target actor (StateManager on the Target object, found on creation)");
         const std::string& attack = target->currentState;
         if (attack == "LeftCut")
-            skillName = "DashRight";
+            skillName = ConstPool::DashRight;
         else if (attack == "RightCut")
-            skillName = "DashLeft";
+            skillName = ConstPool::DashLeft;
         else if (attack == "UpCut")
-            skillName = Has(candidate, "Left") ? "DashLeft" : "DashRight";
+            skillName = Has(candidate, "Left") ? ConstPool::DashLeft : ConstPool::DashRight;
         else
             skillName = candidate;
     } else {
@@ -148,9 +148,9 @@ engine::TaskStatus SetDash::Enter() {
         if (!target) return Missing(kTarget);
         const bool near = Distance(actor->GetObject(), *target) < kNearTarget;
         if (near && Has(candidate, "DashUpLeft"))
-            skillName = "DashLeft";
+            skillName = ConstPool::DashLeft;
         else if (near && (Has(candidate, "DashUpRight") || Has(candidate, "DashUp")))
-            skillName = "DashRight";
+            skillName = ConstPool::DashRight;
         else
             skillName = candidate;
     }

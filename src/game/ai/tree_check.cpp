@@ -2,6 +2,7 @@
 
 #include "engine/bt/behavior_tree.h"
 #include "engine/content/assets.h"
+#include "game/actor/const_pool.h"
 #include "game/actor/input_manager.h"
 #include "game/actor/state_manager.h"
 #include "game/ai/skill_tasks.h"
@@ -52,7 +53,7 @@ private:
                 CheckSet(input->dash8, yaml, path, Start::Play);
                 CheckSet(input->dash8_2, yaml, path, Start::Play);
             }
-            for (const char* substitute : {"DashLeft", "DashRight"}) CheckSkill(am_, substitute, yaml, path, Start::Play);
+            for (std::string_view substitute : {ConstPool::DashLeft, ConstPool::DashRight}) CheckSkill(am_, std::string(substitute), yaml, path, Start::Play);
         } else if (dynamic_cast<const SetRun*>(&task)) {
             if (const InputManager* input = Input(yaml, path, "SetRun")) {
                 CheckSet(input->run8, yaml, path, Start::PlayMove);
@@ -66,7 +67,7 @@ private:
             const engine::Object* target = actor_.Target.Get();
             const StateManager* opponent = target ? target->GetComponentInParent<StateManager>(true) : nullptr;
             if (const AnimationManager* am = opponent ? opponent->am.Get() : nullptr)
-                CheckSkill(*am, "CounterAttack", yaml, path, Start::Play);
+                CheckSkill(*am, std::string(ConstPool::CounterAttack), yaml, path, Start::Play);
         }
     }
 
