@@ -53,6 +53,21 @@ TEST_F(VekHeadless, BytesThatAreNotUtf8InALoggedMessageKeepTheLogValidJson) {
     EXPECT_NE(error->Field("msg").find("/\uFFFD/data"), std::string::npos) << error->Field("msg");
 }
 
+TEST_F(VekHeadless, AStoreFileThatCannotBeOpenedIsLeftAloneAndTheRunKeepsKeysInMemory) {
+    std::filesystem::create_directories(Path("keys") / "keys.sqlite3");
+    Write("keys/keys.sqlite3/inside", "kept");
+    std::vector<EventLine> events = Headless(5, "", {"--data-dir", Path("keys").string()});
+    auto error = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "log" && e.Field("msg").find("store:") != std::string::npos;
+    });
+    ASSERT_NE(error, events.end());
+    EXPECT_EQ(error->Field("level"), "error");
+    EXPECT_NE(error->Field("msg").find("left as it is"), std::string::npos) << error->Field("msg");
+    EXPECT_NE(error->Field("msg").find("in memory"), std::string::npos) << error->Field("msg");
+    EXPECT_EQ(Read(Path("keys/keys.sqlite3/inside")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(Path("keys/keys.sqlite3.damaged-1")));
+}
+
 TEST_F(VekHeadless, TheSameScriptAndSeedGiveTheSameLogByteForByte) {
     const std::string script = "0 key D down\n20 key J down\n25 key J up\n40 key D up\n45 button dodge down\n50 button dodge up\n";
     // Fresh persistent keys for each run, as the keys take part in start-up.

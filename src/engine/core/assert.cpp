@@ -19,6 +19,9 @@ AssertHook SetAssertHook(AssertHook hook) {
     return previous;
 }
 
-void AssertFailed(const char* file, int line, const char* message) { g_hook(file, line, message); }
+void AssertFailed(const char* file, int line, const char* message) {
+    g_hook(file, line, message);
+    std::abort();
+}
 
 }  // namespace vek::engine

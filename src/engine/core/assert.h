@@ -2,7 +2,8 @@
 //
 // Contract: VEK_ASSERT(cond, msg) evaluates `cond` once; when it is false the installed hook is
 // called with file, line and message. The default hook prints and aborts; the test runner installs
-// one that fails the running test. Authored-data errors are never asserts: content loading reports
+// one that throws, which fails the running test. A failed assertion never carries on: should a
+// hook return, the program aborts. Authored-data errors are never asserts: content loading reports
 // them with file and line.
 #pragma once
 
@@ -12,7 +13,7 @@ using AssertHook = void (*)(const char* file, int line, const char* message);
 
 /// Installs `hook` and returns the previous one.
 AssertHook SetAssertHook(AssertHook hook);
-void AssertFailed(const char* file, int line, const char* message);
+[[noreturn]] void AssertFailed(const char* file, int line, const char* message);
 
 }  // namespace vek::engine
 

@@ -4,8 +4,11 @@
 // - Every `Tracked` value (objects, components) owns a liveness flag that outlives it.
 // - A `Weak<T>` tests alive: `Get()` returns nullptr once the target has been destroyed (at the
 //   end of the frame in which destruction was asked for), never a dangling pointer.
+// - `->` and `*` are for handles known to be alive: on an empty or dead handle they assert.
 // - Copying a handle never allocates.
 #pragma once
+
+#include "engine/core/assert.h"
 
 #include <memory>
 #include <type_traits>
@@ -41,14 +44,20 @@ public:
     T* Get() const { return life_ && life_->alive ? ptr_ : nullptr; }
     bool Alive() const { return Get() != nullptr; }
     explicit operator bool() const { return Alive(); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     void Reset() { ptr_ = nullptr; life_.reset(); }
 
     friend bool operator==(const Weak& a, const Weak& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Weak& a, const T* b) { return a.Get() == b; }
 
 private:
+    T* Checked() const {
+        T* target = Get();
+        VEK_ASSERT(target != nullptr, "dereference of an empty or dead handle");
+        return target;
+    }
+
     T* ptr_ = nullptr;
     std::shared_ptr<const Liveness> life_;
 };

@@ -28,13 +28,4 @@ size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
-size_t FindInvalidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const size_t length = Utf8SequenceLength(text.substr(i));
-        if (length == 0) return i;
-        i += length;
-    }
-    return std::string_view::npos;
-}
-
 }  // namespace vek::engine

@@ -13,7 +13,4 @@ namespace vek::engine {
 /// its first byte starts none.
 size_t Utf8SequenceLength(std::string_view text);
 
-/// Offset of the first byte that is not part of a well-formed sequence, or npos when there is none.
-size_t FindInvalidUtf8(std::string_view text);
-
 }  // namespace vek::engine

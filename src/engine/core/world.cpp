@@ -1,5 +1,7 @@
 #include "engine/core/world.h"
 
+#include "engine/core/assert.h"
+
 #include <algorithm>
 
 namespace vek::engine {
@@ -42,6 +44,7 @@ void World::Destroy(Component& component) {
 }
 
 void World::DestroyImmediate(Object& object) {
+    VEK_ASSERT(iterating_ == 0, "DestroyImmediate from inside a callback of the world: use Destroy");
     Destroy(object);
     DestroyPending();
 }
@@ -72,6 +75,7 @@ World::CreationBatch::CreationBatch(World& world) : world_(world) { ++world_.bat
 World::CreationBatch::~CreationBatch() {
     if (--world_.batchDepth_ > 0) return;
     // Wake in creation order; components queued while waking are appended and handled too.
+    Iterating iterating(world_);
     for (size_t i = 0; i < world_.batchPending_.size(); ++i) {
         Component* c = world_.batchPending_[i];
         c->queued_ = false;
@@ -165,6 +169,7 @@ void World::Step(double realDeltaSeconds) {
 
     phaseReached_ = -1;
     input_.BeginFrame();
+    Iterating callbacks(*this);
     if (inputSource_) inputSource_->Poll(*this, input_);
 
     RunPendingStarts();
@@ -191,6 +196,7 @@ void World::Step(double realDeltaSeconds) {
     RunHooks(FramePhase::Render);
     phaseReached_ = static_cast<int>(FramePhase::Count);
     routines_.ResumeEndOfFramePass();
+    callbacks.End();  // destruction and a scene load happen after every callback of the frame
     DestroyPending();
 
     if (!pendingScene_.empty()) {
@@ -251,6 +257,7 @@ void World::DestroyNow(Object& root) {
 }
 
 bool World::LoadSceneNow(const std::string& name) {
+    VEK_ASSERT(iterating_ == 0, "LoadSceneNow from inside a callback of the world: use LoadScene");
     for (auto& o : objects_)
         if (!o->destroying_ && !o->persistent_ && !o->GetTransform().Parent()) MarkDestroying(*o);
     DestroyPending();

@@ -59,7 +59,8 @@ public:
     /// Asks for destruction of one component at the end of the frame.
     void Destroy(Component& component);
     /// Destroys now (hooks run at once). Only between frames or from loaders, never from inside a
-    /// callback of this world: it would change the lists the frame loop walks.
+    /// callback of this world: it would change the lists the frame loop walks. Called from inside
+    /// one (a frame callback, a hook, a component waking at the end of a creation batch) it asserts.
     void DestroyImmediate(Object& object);
     /// Keeps a root object (and its descendants) across scene loads.
     void DontDestroyOnLoad(Object& object);
@@ -135,7 +136,8 @@ public:
     /// Loads a scene at the end of the current frame: every object that is not persistent is
     /// destroyed, then the loader builds the new scene.
     void LoadScene(std::string name) { pendingScene_ = std::move(name); }
-    /// Loads a scene now (between frames); returns the loader's result.
+    /// Loads a scene now (between frames; from inside a callback it asserts, as DestroyImmediate);
+    /// returns the loader's result.
     bool LoadSceneNow(const std::string& name);
     const std::string& SceneName() const { return sceneName_; }
 
@@ -154,6 +156,21 @@ private:
     void DestroyNow(Object& object);
     void ReleaseComponent(Component& component);
     void MarkDestroying(Object& object);
+    /// Marks the world as walking its lists until End() or destruction; nests.
+    class Iterating {
+    public:
+        explicit Iterating(World& world) : world_(&world) { ++world_->iterating_; }
+        ~Iterating() { End(); }
+        Iterating(const Iterating&) = delete;
+        Iterating& operator=(const Iterating&) = delete;
+        void End() {
+            if (world_) --world_->iterating_;
+            world_ = nullptr;
+        }
+
+    private:
+        World* world_;
+    };
 
     Time time_;
     InputState input_;
@@ -171,6 +188,7 @@ private:
     std::vector<Object*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     int batchDepth_ = 0;
+    int iterating_ = 0;  // callbacks running: the lists must not lose entries now
     double accumulator_ = 0.0;
 
     struct Hook {

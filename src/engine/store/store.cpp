@@ -67,6 +67,12 @@ bool Exists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+/// True when SQLite failed because of what it found inside the file.
+bool IsDamage(int code) {
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
 /// Renames `file` to the first free "<file>.damaged-<n>", so an earlier damaged copy is never replaced.
 fs::path MoveAside(const fs::path& file, std::error_code& ec) {
     for (int n = 1;; ++n) {
@@ -89,8 +95,13 @@ public:
     };
 
     /// Opens `name` (a path or ":memory:"), checks it and prepares the statements; null on failure.
+    /// A key store that can be read but not written opens with `readOnly` set.
     static std::unique_ptr<Connection> Open(const std::string& name, Failure& failure);
 
+    /// Copies every key of this store into `to`; the number copied, or nullopt when they cannot be read.
+    std::optional<int> CopyKeysTo(Connection& to) const;
+
+    bool readOnly = false;
     std::unique_ptr<sqlite3, CloseDb> db;
     Statement get;
     Statement set;
@@ -104,10 +115,9 @@ std::unique_ptr<KeyValueStore::Connection> KeyValueStore::Connection::Open(const
     c->db.reset(db);  // closed on every path, also when the open failed
 
     auto sqliteFailure = [&](const char* step) {
-        const int code = sqlite3_errcode(db) & 0xff;
-        // A lock held elsewhere or lack of memory says nothing about the file's health.
-        failure = {fmt::format("{}: {}", step, sqlite3_errmsg(db)),
-                   code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_NOMEM};
+        // Only what SQLite found inside the file is damage; a file it may not open or lock (its
+        // permissions, its owner, a directory in its place, another process) may be fine.
+        failure = {fmt::format("{}: {}", step, sqlite3_errmsg(db)), IsDamage(sqlite3_errcode(db))};
         return nullptr;
     };
     if (openResult != SQLITE_OK) return sqliteFailure("open");
@@ -123,18 +133,20 @@ std::unique_ptr<KeyValueStore::Connection> KeyValueStore::Connection::Open(const
             return nullptr;
         }
     }
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        failure = {"the file is read-only", false};
-        return nullptr;
-    }
+    c->readOnly = sqlite3_db_readonly(db, "main") == 1;
 
     // Rollback journal + FULL: a commit has reached the disk before the statement returns.
-    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!c->readOnly &&
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return sqliteFailure("configure");
 
     const std::optional<int> objects = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
     if (!objects) return sqliteFailure("read schema");
     // An empty database is a fresh file.
+    if (*objects == 0 && c->readOnly) {
+        failure = {"the file is empty and read-only", false};
+        return nullptr;
+    }
     if (*objects == 0 && sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return sqliteFailure("create schema");
 
@@ -152,15 +164,38 @@ std::unique_ptr<KeyValueStore::Connection> KeyValueStore::Connection::Open(const
     };
     for (const auto& [statement, sql] : statements) {
         *statement = Prepare(db, sql, SQLITE_PREPARE_PERSISTENT);
-        if (!*statement) return sqliteFailure("prepare");
+        // The schema was read above: a statement that does not fit it means a table of another shape.
+        if (!*statement) {
+            failure = {fmt::format("not a key store ({})", sqlite3_errmsg(db)), true};
+            return nullptr;
+        }
     }
     return c;
+}
+
+std::optional<int> KeyValueStore::Connection::CopyKeysTo(Connection& to) const {
+    Statement all = Prepare(db.get(), "SELECT key, value FROM kv");
+    if (!all) return std::nullopt;
+    int copied = 0;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
+        const std::string_view key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(all.get(), 0)));
+        sqlite3_stmt* s = to.set.get();
+        ResetOnExit reset(s);
+        if (BindKey(s, key) != SQLITE_OK || sqlite3_bind_int(s, 2, sqlite3_column_int(all.get(), 1)) != SQLITE_OK ||
+            sqlite3_step(s) != SQLITE_DONE)
+            return std::nullopt;
+        ++copied;
+    }
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return copied;
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, Log& log) {
     const std::string name = file.string();
     auto make = [&](std::unique_ptr<Connection> c, bool inMemory) {
-        return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(c), inMemory, log));
+        return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(c), inMemory, name, log));
     };
     Connection::Failure failure;
     auto inMemory = [&](const std::string& why) {
@@ -173,9 +208,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, Log& lo
     if (ec) return inMemory(fmt::format("cannot create the folder for {}: {}", name, ec.message()));
 
     const bool existed = Exists(file);
-    if (auto c = Connection::Open(name, failure)) return make(std::move(c), false);
+    if (auto c = Connection::Open(name, failure)) {
+        if (!c->readOnly) return make(std::move(c), false);
+        auto store = make(Connection::Open(":memory:", failure), true);
+        store->RunInMemoryFrom(*c, fmt::format("cannot write to {}: the file is read-only", name));
+        return store;
+    }
     if (!existed) return inMemory(fmt::format("cannot create {}: {}", name, failure.reason));
-    if (!failure.damaged) return inMemory(fmt::format("cannot use {}: {}", name, failure.reason));
+    if (!failure.damaged) return inMemory(fmt::format("cannot use {} ({}); the file is left as it is", name, failure.reason));
 
     const fs::path aside = MoveAside(file, ec);
     if (ec) {
@@ -188,8 +228,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, Log& lo
     return inMemory(fmt::format("cannot create {}: {}", name, failure.reason));
 }
 
-KeyValueStore::KeyValueStore(std::unique_ptr<Connection> connection, bool inMemory, Log& log)
-    : connection_(std::move(connection)), inMemory_(inMemory), log_(log) {}
+KeyValueStore::KeyValueStore(std::unique_ptr<Connection> connection, bool inMemory, std::string file, Log& log)
+    : connection_(std::move(connection)), inMemory_(inMemory), file_(std::move(file)), log_(log) {}
 
 KeyValueStore::~KeyValueStore() = default;
 
@@ -212,26 +252,48 @@ int KeyValueStore::Get(std::string_view key) const { return Lookup(key).value_or
 bool KeyValueStore::Has(std::string_view key) const { return Lookup(key).has_value(); }
 
 void KeyValueStore::Set(std::string_view key, int value) {
-    if (!connection_) return ReportFailure("write", key);
-    {
-        sqlite3_stmt* s = connection_->set.get();
-        ResetOnExit reset(s);
-        int rc = BindKey(s, key);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, value);
-        if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) return ReportFailure("write", key);
-    }
-    // After the reset, so an observer may use the store again.
-    if (observer_) observer_(key, value);
+    // After the statement's reset, so an observer may use the store again.
+    if (Write(key, value) && observer_) observer_(key, value);
 }
 
-void KeyValueStore::Delete(std::string_view key) {
-    if (!connection_) return ReportFailure("delete", key);
-    sqlite3_stmt* s = connection_->del.get();
-    ResetOnExit reset(s);
-    int rc = BindKey(s, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) ReportFailure("delete", key);
+void KeyValueStore::Delete(std::string_view key) { Write(key, std::nullopt); }
+
+bool KeyValueStore::Write(std::string_view key, std::optional<int> value) {
+    const std::string_view action = value ? "write" : "delete";
+    if (!connection_) {
+        ReportFailure(action, key);
+        return false;
+    }
+    int code = SQLITE_OK;
+    {
+        sqlite3_stmt* s = (value ? connection_->set : connection_->del).get();
+        ResetOnExit reset(s);
+        int rc = BindKey(s, key);
+        if (rc == SQLITE_OK && value) rc = sqlite3_bind_int(s, 2, *value);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return true;
+        code = sqlite3_errcode(connection_->db.get());
+        ReportFailure(action, key);
+    }
+    // The file refuses writes (a read-only folder, a full disk): keep this change and the rest in
+    // memory rather than lose them. A damaged file is reported only; it may come back.
+    if (inMemory_ || IsDamage(code)) return false;
+    Connection::Failure failure;
+    std::unique_ptr<Connection> file = std::exchange(connection_, Connection::Open(":memory:", failure));
+    RunInMemoryFrom(*file, fmt::format("{} refuses writes", file_));
+    return Write(key, value);
+}
+
+void KeyValueStore::RunInMemoryFrom(const Connection& file, std::string_view why) {
+    inMemory_ = true;
+    const std::optional<int> copied = connection_ ? file.CopyKeysTo(*connection_) : std::nullopt;
+    if (copied) {
+        log_.Error("store: {}; the file is left as it is and its {} keys and every change are kept in memory for "
+                   "this session only", why, *copied);
+    } else {
+        log_.Error("store: {}; the file is left as it is, its keys cannot be read, and keys are kept in memory for "
+                   "this session only", why);
+    }
 }
 
 void KeyValueStore::ReportFailure(std::string_view action, std::string_view key) const {

@@ -4,12 +4,17 @@
 // - Keys are UTF-8 strings compared byte for byte; values are 32-bit ints. An absent key reads 0.
 // - Set is durable when it returns: it commits with a rollback journal and synchronous=FULL, so
 //   another process reads the value even if this one is killed right after the call.
-// - Open always returns a working store and never throws. A damaged or unreadable file is logged
-//   as an error, renamed to "<file>.damaged-<n>" (never replacing an earlier one) and replaced by a
-//   fresh store. If the file is locked by another process or no file can be created there, the
-//   error is logged and the store keeps its keys in memory for this session.
-// - A SQLite failure after open is logged as an error naming the key; Get then reads 0, Has reads
-//   false, and a failed Set does not call the observer.
+// - Open always returns a working store and never throws. Only a damaged file (it fails the
+//   integrity check, or is not a database, or not a key store) is logged as an error, renamed to
+//   "<file>.damaged-<n>" (never replacing an earlier one) and replaced by a fresh store.
+// - A file the program may not use as it is (no permission to read or write it, another owner, a
+//   directory in its place, a read-only folder, a lock held by another process) is no damage: it is
+//   left as it is, the error is logged, and the store runs on keys in memory for this session,
+//   starting from the file's keys when they can be read. So does a store where no file can be
+//   created. A write that fails later for any reason but damage (a full disk, a folder that turned
+//   read-only) moves the store to memory the same way, that write included.
+// - Any other SQLite failure after open is logged as an error naming the key; Get then reads 0,
+//   Has reads false, and a failed Set does not call the observer.
 // - Not thread-safe: the game uses it from one thread.
 #pragma once
 
@@ -50,7 +55,13 @@ public:
 private:
     class Connection;
 
-    KeyValueStore(std::unique_ptr<Connection> connection, bool inMemory, Log& log);
+    KeyValueStore(std::unique_ptr<Connection> connection, bool inMemory, std::string file, Log& log);
+
+    /// Sets `key` to `value`, or deletes it when there is none; false (after logging) on failure.
+    bool Write(std::string_view key, std::optional<int> value);
+    /// Marks the store as in memory, copies the keys of `file` into the (fresh, in-memory)
+    /// connection and logs `why`.
+    void RunInMemoryFrom(const Connection& file, std::string_view why);
 
     /// The stored value, or nullopt when absent or unreadable (the failure is logged).
     std::optional<int> Lookup(std::string_view key) const;
@@ -58,6 +69,7 @@ private:
 
     std::unique_ptr<Connection> connection_;
     bool inMemory_;
+    std::string file_;
     Log& log_;
     Observer observer_;
 };

@@ -1,4 +1,8 @@
+#include "support/assertion_failure.h"
 #include "support/recorder.h"
+
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +248,72 @@ TEST(Destruction, DestroyingOneComponentLeavesItsObject) {
     EXPECT_FALSE(handle.Alive());
     EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
     EXPECT_EQ(trace, (Trace{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
+}
+
+TEST(Destruction, DereferencingAnEmptyOrDeadHandleAsserts) {
+    World world;
+    Object& o = world.CreateObject("A");
+    Weak<Object> handle = &o;
+    EXPECT_EQ(handle->Name(), "A");
+    world.Destroy(o);
+    world.Step(kFrame);
+    EXPECT_EQ(handle.Get(), nullptr) << "Get stays the way to ask";
+    EXPECT_THROW((void)handle->Name(), test::AssertionFailure);
+    EXPECT_THROW((void)*handle, test::AssertionFailure);
+    EXPECT_THROW((void)Weak<Object>()->Name(), test::AssertionFailure);
+}
+
+TEST(Destruction, ChangingTheWorldsListsFromInsideACallbackAsserts) {
+    // Each action runs inside the frame loop; all would remove entries from the lists it walks.
+    struct Case {
+        const char* name;
+        std::function<void(World&, Object& victim)> arrange;
+    };
+    struct OnUpdate : Component {
+        std::function<void()> action;
+        void Update() override { action(); }
+    };
+    struct OnAwake : Component {
+        std::function<void()> action;
+        void Awake() override { action(); }
+    };
+    const Case cases[] = {
+        {"DestroyImmediate from Update",
+         [](World& world, Object& victim) {
+             world.CreateObject("Doer").AddComponent<OnUpdate>().action = [&] { world.DestroyImmediate(victim); };
+         }},
+        {"DestroyImmediate from a frame hook",
+         [](World& world, Object& victim) {
+             world.AddFrameHook(FramePhase::Animation, [&] { world.DestroyImmediate(victim); });
+         }},
+        {"LoadSceneNow from Update",
+         [](World& world, Object&) {
+             world.CreateObject("Doer").AddComponent<OnUpdate>().action = [&] { world.LoadSceneNow("Other"); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        world.SetSceneLoader([](World&, const std::string&) { return true; });
+        Object& victim = world.CreateObject("Victim");
+        victim.AddComponent<Counter>();
+        EXPECT_THROW(
+            {
+                c.arrange(world, victim);
+                world.Step(kFrame);
+            },
+            test::AssertionFailure);
+        EXPECT_NE(world.Find("Victim"), nullptr);
+    }
+    // Components wake in the batch's destructor, where the failed assertion ends the program.
+    EXPECT_DEATH(
+        {
+            World world;
+            Object& victim = world.CreateObject("Victim");
+            World::CreationBatch batch(world);
+            world.CreateObject("Doer").AddComponent<OnAwake>().action = [&] { world.DestroyImmediate(victim); };
+        },
+        "DestroyImmediate from inside a callback");
 }
 
 TEST(Lookup, SelfAncestorsAndDescendantsInOrder) {

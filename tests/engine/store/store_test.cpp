@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,12 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         DamageCase{"KeyTableWithoutOurVersion",
                    [](const fs::path& f) { RunSql(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER)"); }, true},
-        DamageCase{"DirectoryInTheWay",
-                   [](const fs::path& f) {
-                       fs::create_directory(f);
-                       WriteBytes(f / "inside", "kept");
-                   },
-                   true},
         DamageCase{"ZeroLengthFile", [](const fs::path& f) { WriteBytes(f, ""); }, false}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
@@ -303,6 +299,90 @@ TEST_F(StoreTest, FileLockedElsewhereIsLeftAloneAndStoreRunsInMemory) {
     EXPECT_EQ(OpenStore()->Get("阶段"), 2);
     EXPECT_EQ(capture_.Count(LogLevel::Error), 0);
 }
+
+/// While alive, the calling thread honours file permissions even as root: it drops the capabilities
+/// that bypass them from its effective set (a no-op for other users) and takes them back after.
+class HonourFilePermissions {
+public:
+    HonourFilePermissions() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        restore_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~HonourFilePermissions() {
+        if (restore_) syscall(SYS_capset, &header_, saved_);
+    }
+    HonourFilePermissions(const HonourFilePermissions&) = delete;
+    HonourFilePermissions& operator=(const HonourFilePermissions&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool restore_ = false;
+};
+
+struct KeptFileCase {
+    const char* name;
+    fs::perms file, folder;  // permissions while the store runs
+    bool replaceByDirectory;
+    bool keysReadable;  ///< whether the store can start from the file's keys
+};
+
+class KeptFileTest : public StoreTest, public testing::WithParamInterface<KeptFileCase> {};
+
+TEST_P(KeptFileTest, AHealthyFileThatMayNotBeUsedIsLeftAsItIsAndKeysRunInMemory) {
+    const KeptFileCase& c = GetParam();
+    OpenStore()->Set("阶段", 2);
+    if (c.replaceByDirectory) {
+        fs::rename(file_, dir_ / "saved");
+        fs::create_directory(file_);
+        WriteBytes(file_ / "inside", "kept");
+    }
+    const std::string before = c.replaceByDirectory ? "" : ReadBytes(file_);
+    fs::permissions(file_, c.file);
+    fs::permissions(dir_, c.folder);
+    {
+        HonourFilePermissions honour;
+        capture_.Clear();
+        auto store = OpenStore();
+        EXPECT_EQ(store->Get("阶段"), c.keysReadable ? 2 : 0);
+        store->Set("cd1", 1);  // in a read-only folder only the first write finds out
+        EXPECT_TRUE(store->InMemory());
+        EXPECT_EQ(store->Get("cd1"), 1) << "a write the file refused is kept for the session";
+        EXPECT_EQ(store->Get("阶段"), c.keysReadable ? 2 : 0);
+        store->Delete("cd1");
+        EXPECT_FALSE(store->Has("cd1"));
+        EXPECT_TRUE(capture_.Contains(LogLevel::Error, file_.string()));
+        EXPECT_TRUE(capture_.Contains(LogLevel::Error, "in memory"));
+        EXPECT_FALSE(capture_.Contains(LogLevel::Error, "damaged"));
+    }
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(file_, c.replaceByDirectory ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));
+    if (c.replaceByDirectory) {
+        EXPECT_EQ(ReadBytes(file_ / "inside"), "kept");
+        return;
+    }
+    EXPECT_EQ(ReadBytes(file_), before);
+    capture_.Clear();
+    auto store = OpenStore();
+    EXPECT_EQ(store->Get("阶段"), 2);
+    EXPECT_FALSE(store->Has("cd1"));
+    EXPECT_EQ(capture_.Count(LogLevel::Error), 0);
+}
+
+constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+constexpr fs::perms kFolder = fs::perms::owner_all;
+constexpr fs::perms kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptFileTest,
+    testing::Values(KeptFileCase{"NoPermissionAtAll", fs::perms::none, kFolder, false, false},
+                    KeptFileCase{"ReadOnlyFile", fs::perms::owner_read, kFolder, false, true},
+                    KeptFileCase{"ReadOnlyFolder", kReadWrite, kReadOnlyFolder, false, true},
+                    KeptFileCase{"DirectoryInTheWay", kFolder, kFolder, true, false}),
+    [](const testing::TestParamInfo<KeptFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, UnusableLocationFallsBackToMemory) {
     // Both hold for root too, unlike folder permissions.
