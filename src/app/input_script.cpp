@@ -1,5 +1,7 @@
 #include "app/input_script.h"
 
+#include "engine/core/utf8.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -116,6 +118,11 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view fileN
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
+        if (const auto fault = engine::FindInvalidUtf8(line)) {
+            result.errors.push_back(fmt::format("{}:{}: not valid UTF-8 (byte 0x{:02X} at column {}): scripts are UTF-8 text",
+                                                fileName, lineNumber, fault->byte, fault->column));
+            continue;
+        }
         if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         std::vector<std::string_view> words = SplitWords(line);
         if (words.empty()) continue;

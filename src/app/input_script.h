@@ -8,7 +8,8 @@
 //   FRAME quit                     ask the world to quit
 // FRAME is the rendered frame (0 is the first frame stepped). Lines need not be in frame order:
 // the parsed script lists its events by frame, and in file order within one frame.
-// Errors read "file:line: what is wrong"; a script with any error yields no events.
+// Scripts are UTF-8 text, comments included. Errors read "file:line: what is wrong"; a script with
+// any error yields no events.
 #pragma once
 
 #include "engine/core/input_state.h"

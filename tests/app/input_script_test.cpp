@@ -63,6 +63,9 @@ TEST(InputScript, RejectsBadLinesNamingFileLineAndProblem) {
         {"4 click", "input.txt:1: missing operation after 'click'"},
         {"4 click Pause Now", "input.txt:1: unexpected 'Now' after the click event"},
         {"4 quit now", "input.txt:1: unexpected 'now' after the quit event"},
+        {"7 click \xff\xfe", "input.txt:1: not valid UTF-8 (byte 0xFF at column 9): scripts are UTF-8 text"},
+        {"7 click \xe4\xb8", "input.txt:1: not valid UTF-8 (byte 0xE4 at column 9): scripts are UTF-8 text"},
+        {"7 quit # caf\xe9", "input.txt:1: not valid UTF-8 (byte 0xE9 at column 13): scripts are UTF-8 text"},
     };
     for (const auto& [line, error] : cases) {
         SCOPED_TRACE(line);

@@ -68,7 +68,12 @@ void RegisterBehaviorTreeTypes(TypeRegistry& registry) {
             if (node.seconds < 0.0f) v.Error("seconds", "must not be negative");
         });
 
-    RegisterTaskKind<Wait>(registry, "Wait").Field("seconds", &Wait::seconds);
+    RegisterTaskKind<Wait>(registry, "Wait")
+        .Field("seconds", &Wait::seconds)
+        .Validate([](const Wait& task, ValidationContext& v) {
+            // A bound wait reads its variable at run time.
+            if (!task.seconds.IsBound() && task.seconds.Authored() < 0.0f) v.Error("seconds", "must not be negative");
+        });
     RegisterTaskKind<LogMessage>(registry, "Log").Field("text", &LogMessage::text).Field("level", &LogMessage::level);
     RegisterVariableTasks<std::string>(registry, "String", false);
     RegisterVariableTasks<bool>(registry, "Bool", false);

@@ -1,6 +1,7 @@
 // The runtime's own task kinds (registered by RegisterBehaviorTreeTypes):
 // - Wait {seconds}: runs until `seconds` of game time have passed since it started (to within
-//   a microsecond, so sums of frame times do not lose a frame); time scale 0 holds it.
+//   a microsecond, so sums of frame times do not lose a frame); time scale 0 holds it. An
+//   authored `seconds` is not negative.
 // - Log {text, level}: writes `text` to the world's log at `level` (Info by default); succeeds.
 // - CompareString / CompareBool / CompareInt / CompareFloat / CompareObject {value, operation,
 //   compareTo}: a conditional that succeeds when `value operation compareTo` holds. Every type

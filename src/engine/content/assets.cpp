@@ -1,8 +1,12 @@
 #include "engine/content/assets.h"
 
+#include "engine/core/utf8.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <unordered_set>
 
@@ -12,18 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Aliases let a small file expand to a huge tree; checking stops after this many nodes.
+// Aliases let a small file expand to a huge tree; checking stops after this many nodes, or after
+// as many nodes as the file has bytes, which only aliases can exceed.
 constexpr size_t kMaxNodes = 1'000'000;
 // Readers recurse through nested values; authored content nests far less deeply than this.
 constexpr size_t kMaxDepth = 128;
 
 /// Walks a parsed document: reports duplicate mapping keys, and refuses (as unusable) documents
 /// that readers could not walk: an alias inside the value it names (a cycle), nesting deeper than
-/// kMaxDepth, or more than kMaxNodes nodes after alias expansion.
+/// kMaxDepth, or more nodes after alias expansion than its budget.
 struct DocumentCheck {
     const std::string& file;
     std::vector<ContentError>& errors;
-    size_t budget = kMaxNodes;
+    size_t budget;
     std::vector<YAML::Node> ancestors;  // the values enclosing the one being walked
 
     void Report(const YAML::Mark& at, std::string field, std::string message) {
@@ -41,7 +46,7 @@ struct DocumentCheck {
     // Returns false (after one error) when the document is unusable.
     bool Walk(const YAML::Node& node, const std::string& path) {
         if (--budget == 0) {
-            Report(node.Mark(), path, "document too large (more than a million nodes after alias expansion)");
+            Report(node.Mark(), path, "aliases expand the document beyond what its size allows");
             return false;
         }
         if (!node.IsSequence() && !node.IsMap()) return true;
@@ -82,9 +87,16 @@ struct DocumentCheck {
 }  // namespace
 
 YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<ContentError>& errors) {
-    std::optional<YAML::Node> root;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The parser passes malformed bytes through into names and texts that reach the logs.
+    if (const std::optional<Utf8Fault> fault = FindInvalidUtf8(text)) {
+        errors.push_back({file, fault->line, fault->column, "",
+                          fmt::format("not valid UTF-8 (byte 0x{:02X}): content files are UTF-8 text", fault->byte)});
+        return YAML::Node(YAML::NodeType::Undefined);
+    }
+    std::vector<YAML::Node> documents;
     try {
-        root.emplace(YAML::Load(in));
+        documents = YAML::LoadAll(text);
     } catch (const YAML::Exception& e) {
         ContentError error;
         error.file = file;
@@ -96,9 +108,18 @@ YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<Cont
         errors.push_back(std::move(error));
         return YAML::Node(YAML::NodeType::Undefined);
     }
-    DocumentCheck check{file, errors, kMaxNodes, {}};
-    if (!check.Walk(*root, "")) return YAML::Node(YAML::NodeType::Undefined);
-    return *root;
+    if (documents.empty()) return YAML::Node(YAML::NodeType::Null);  // an empty file
+    // Only the first document is read: a later one with content would be ignored without a word.
+    for (size_t i = 1; i < documents.size(); ++i)
+        if (!documents[i].IsNull()) {
+            const YAML::Mark at = documents[i].Mark();
+            errors.push_back({file, at.line + 1, at.column + 1, "",
+                              "a second YAML document: a content file holds one document"});
+            break;
+        }
+    DocumentCheck check{file, errors, std::max(kMaxNodes, text.size()), {}};
+    if (!check.Walk(documents.front(), "")) return YAML::Node(YAML::NodeType::Undefined);
+    return documents.front();
 }
 
 Assets::Assets(fs::path root, const TypeRegistry& registry) : root_(std::move(root)), registry_(registry) {

@@ -4,9 +4,12 @@
 // - Content paths are relative to the root, use '/', and never leave it: absolute paths, paths
 //   whose ".." parts climb above the root and paths that resolve (through symlinks) outside the
 //   root are refused, as are missing files.
+// - Content files are UTF-8 text: a file with bytes that are not is refused at the first one.
+// - A content file holds one YAML document; a second one with content is an error.
 // - A file is parsed once; duplicate keys in any YAML mapping are errors (the YAML library would
 //   silently keep one). A file whose aliases form a cycle (`&a [*a]`), that nests more than 128
-//   levels deep or that expands to more than a million nodes is refused as a whole.
+//   levels deep or whose aliases expand it beyond a million nodes (and beyond its size in bytes)
+//   is refused as a whole.
 // - An asset file is a YAML mapping whose `type:` names a registered asset type, followed by its
 //   fields. It is loaded once and shared by every reference; a file with any error (including
 //   errors of assets it references) yields no asset, and the failure is remembered.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace vek::engine {
 
@@ -71,6 +73,7 @@ private:
         std::string path;
     };
     std::vector<PendingCheck> checks_;
+    std::unordered_map<std::string_view, std::vector<Object*>> rootsByName_;  // filled to resolve references
     std::vector<std::string> templateStack_;  // templates being built, to refuse cycles
 };
 
@@ -178,7 +181,16 @@ bool Builder::ReadCommonKey(const std::string& key, const YAML::Node& value, Ent
     } else if (key == "rotation") {
         ReadValue(context_, value, keys.rotation.emplace());
     } else if (key == "scale") {
-        ReadValue(context_, value, keys.scale.emplace());
+        Vec3 scale{1.0f};
+        const size_t before = context_.Errors().size();
+        ReadValue(context_, value, scale);
+        if (context_.Errors().size() != before) return true;
+        // A zero scale collapses the object and what hangs under it; a negative one mirrors it,
+        // which colliders and facing do not follow.
+        if (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f)
+            context_.Error(value, "every component of a scale must be above 0");
+        else
+            keys.scale = scale;
     } else if (key == "active") {
         ReadValue(context_, value, keys.active.emplace());
     } else if (key == "persistent") {
@@ -303,11 +315,11 @@ Object* Builder::FindPath(Object* owner, std::string_view path) const {
     if (path.front() == '/') {
         std::string_view rest = path.substr(1);
         std::string_view rootName = split(rest);
-        for (Object* root : tops_) {
-            if (root->GetTransform().Parent() || root->Name() != rootName) continue;
-            if (rest.empty()) return root;
-            if (Transform* t = root->GetTransform().Find(rest)) return &t->GetObject();
-        }
+        if (auto named = rootsByName_.find(rootName); named != rootsByName_.end())
+            for (Object* root : named->second) {
+                if (rest.empty()) return root;
+                if (Transform* t = root->GetTransform().Find(rest)) return &t->GetObject();
+            }
         return world_.Find(path);
     }
     Object* current = owner;
@@ -327,6 +339,10 @@ Object* Builder::FindPath(Object* owner, std::string_view path) const {
 }
 
 void Builder::ResolveReferences() {
+    // Absolute paths look up the build's roots by name: a scan per reference would make a large
+    // scene quadratic. Roots of one name keep their build order.
+    for (Object* top : tops_)
+        if (!top->GetTransform().Parent()) rootsByName_[top->Name()].push_back(top);
     std::vector<ContentError> errors;
     for (ObjectReference& reference : references_) {
         Object* target = reference.owner ? FindPath(reference.owner, reference.path) : nullptr;
@@ -353,12 +369,10 @@ void Builder::RunBuildChecks() {
 
 void Builder::Finish(bool discard, bool deferDestroy) {
     if (discard) {
-        for (Object* top : tops_) {
-            if (deferDestroy)
-                world_.Destroy(*top);
-            else
-                world_.DestroyImmediate(*top);
-        }
+        // Everything is marked first and torn down in one pass: each immediate teardown walks the
+        // whole world, so one per top object would make a large build quadratic.
+        for (Object* top : tops_) world_.Destroy(*top);
+        if (!deferDestroy && !tops_.empty()) world_.DestroyImmediate(*tops_.back());
         tops_.clear();
         return;
     }

@@ -5,7 +5,7 @@
 //   template file (`templates/*.yaml`) is one object entry.
 // - Object entry keys: `name` (required, no '/'), `tag`, `layer` (0..31), `active` (default
 //   true), `persistent` (roots only: kept across scene loads), `position`, `rotation` (Euler
-//   degrees), `scale`, `components` (mappings with `type:` and fields), `children` (entries).
+//   degrees), `scale` (every component above 0), `components` (mappings with `type:` and fields), `children` (entries).
 //   `template: templates/x.yaml` builds that template in place; next to it only `name`,
 //   `position`, `rotation`, `scale`, `active` and `persistent` may be written, and they override
 //   the template's root.

@@ -292,36 +292,84 @@ void ReadScalar(LoadContext& context, const YAML::Node& node, AssetPath& out) {
     out = AssetPath(std::move(normalized));
 }
 
+}  // namespace content_detail
+
+namespace {
+
+/// One declared value of `info` written at `node`, by name or by number; false after an error.
+bool ReadDeclared(LoadContext& context, const YAML::Node& node, const TypeInfo& info, int& out) {
+    if (!node.IsScalar()) {
+        context.Error(node, fmt::format("expected a {} name or number, found {}", info.name, Describe(node)));
+        return false;
+    }
+    const std::string& text = node.Scalar();
+    long long number = 0;
+    if (!IsQuoted(node) && ParseNumber(std::string_view(text), number)) {
+        for (const auto& [name, value] : info.enumValues)
+            if (value == number) {
+                out = value;
+                return true;
+            }
+        context.Error(node, fmt::format("{} is not a declared {} value", text, info.name));
+        return false;
+    }
+    for (const auto& [name, value] : info.enumValues)
+        if (name == text) {
+            out = value;
+            return true;
+        }
+    std::string names;
+    for (const auto& [name, value] : info.enumValues) names += (names.empty() ? "" : ", ") + name;
+    context.Error(node, fmt::format("unknown {} '{}' (one of: {})", info.name, text, names));
+    return false;
+}
+
+/// A set of the flags of `info` written at `node`; false after an error.
+bool ReadFlagSet(LoadContext& context, const YAML::Node& node, const TypeInfo& info, int& out) {
+    if (node.IsSequence()) {
+        int flags = 0;
+        bool ok = true;
+        size_t i = 0;
+        for (const YAML::Node& element : node) {
+            LoadContext::PathScope scope(context, "[" + std::to_string(i++) + "]");
+            int value = 0;
+            if (ReadDeclared(context, element, info, value))
+                flags |= value;
+            else
+                ok = false;
+        }
+        if (ok) out = flags;
+        return ok;
+    }
+    long long number = 0;
+    if (node.IsScalar() && !IsQuoted(node) && ParseNumber(std::string_view(node.Scalar()), number)) {
+        long long all = 0;
+        std::string bits;
+        for (const auto& [name, value] : info.enumValues) {
+            all |= value;
+            if (value > 0 && (value & (value - 1)) == 0) bits += (bits.empty() ? "" : ", ") + std::to_string(value);
+        }
+        if (number < 0 || (number & ~all) != 0) {
+            context.Error(node, fmt::format("{} is not a combination of {} flags ({})", node.Scalar(), info.name, bits));
+            return false;
+        }
+        out = static_cast<int>(number);
+        return true;
+    }
+    return ReadDeclared(context, node, info, out);
+}
+
+}  // namespace
+
+namespace content_detail {
+
 bool ReadEnum(LoadContext& context, const YAML::Node& node, std::type_index type, int& out) {
     const TypeInfo* info = context.Registry().Find(type);
     if (!info || info->category != TypeCategory::Enum) {
         context.Error(node, "the field's enumeration is not registered");
         return false;
     }
-    if (!node.IsScalar()) {
-        context.Error(node, fmt::format("expected a {} name or number, found {}", info->name, Describe(node)));
-        return false;
-    }
-    const std::string& text = node.Scalar();
-    long long number = 0;
-    if (!IsQuoted(node) && ParseNumber(std::string_view(text), number)) {
-        for (const auto& [name, value] : info->enumValues)
-            if (value == number) {
-                out = value;
-                return true;
-            }
-        context.Error(node, fmt::format("{} is not a declared {} value", text, info->name));
-        return false;
-    }
-    for (const auto& [name, value] : info->enumValues)
-        if (name == text) {
-            out = value;
-            return true;
-        }
-    std::string names;
-    for (const auto& [name, value] : info->enumValues) names += (names.empty() ? "" : ", ") + name;
-    context.Error(node, fmt::format("unknown {} '{}' (one of: {})", info->name, text, names));
-    return false;
+    return info->flags ? ReadFlagSet(context, node, *info, out) : ReadDeclared(context, node, *info, out);
 }
 
 bool ExpectSequence(LoadContext& context, const YAML::Node& node) {

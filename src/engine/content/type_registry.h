@@ -6,7 +6,9 @@
 //   polymorphic family.
 // - A field not written in YAML keeps the value of the C++ default member initialiser.
 // - Field types: bool, int, float, double, std::string, registered enums (by name or by a
-//   declared number), Vec2/Vec3/Vec4 ([x, y, z]), Quat (Euler degrees [x, y, z]), Curve (list
+//   declared number), registered flag sets (an enum registered with `Flags`: a name, a number
+//   that combines declared flags (0: none), or a list of names and declared numbers whose flags
+//   are combined, as `[攻击, 闪避]`), Vec2/Vec3/Vec4 ([x, y, z]), Quat (Euler degrees [x, y, z]), Curve (list
 //   of [time, value] or [time, value, inTangent, outTangent], or a map with `keys:`), registered
 //   structs, std::vector<X>, std::optional<X> (absent or null: nullopt),
 //   std::unordered_map<std::string, X>, Weak<Object> and Weak<C> for a component C (object path,
@@ -97,6 +99,7 @@ struct TypeInfo {
     /// Components: checks run once their build exists (see CheckBuilt).
     std::vector<std::function<void(const void* self, ValidationContext&)>> buildChecks;
     std::vector<std::pair<std::string, int>> enumValues;
+    bool flags = false;                  // Enum: a flag set (values combine bit by bit)
     void* (*create)() = nullptr;         // a new default-constructed instance
     void (*destroy)(void*) = nullptr;    // deletes what `create` made
     void* (*toFamily)(void*) = nullptr;  // Kind: exact instance to family-base pointer
@@ -128,6 +131,9 @@ public:
 
     template <typename E>
     void Enum(std::string name, std::vector<std::pair<std::string, int>> values);
+    /// An enumeration whose values are flags, read as a set of them.
+    template <typename E>
+    void Flags(std::string name, std::vector<std::pair<std::string, int>> values);
     template <typename C>
     TypeBuilder<C> Component(std::string name);
     template <typename A>
@@ -199,7 +205,8 @@ void ReadScalar(LoadContext& context, const YAML::Node& node, AssetPath& out);
 template <typename T>
 concept HasScalarReader = requires(LoadContext& c, const YAML::Node& n, T& v) { ReadScalar(c, n, v); };
 
-/// The declared value of enum `type` written at `node` (name or number); false after an error.
+/// The value of enum `type` written at `node`: a declared name or number, or for a flag set the
+/// combined flags; false after an error.
 bool ReadEnum(LoadContext& context, const YAML::Node& node, std::type_index type, int& out);
 /// True for a sequence; reports an error otherwise.
 bool ExpectSequence(LoadContext& context, const YAML::Node& node);
@@ -343,6 +350,14 @@ template <typename E>
 void TypeRegistry::Enum(std::string name, std::vector<std::pair<std::string, int>> values) {
     static_assert(std::is_enum_v<E>);
     Add(std::move(name), TypeCategory::Enum, typeid(E)).enumValues = std::move(values);
+}
+
+template <typename E>
+void TypeRegistry::Flags(std::string name, std::vector<std::pair<std::string, int>> values) {
+    static_assert(std::is_enum_v<E>);
+    TypeInfo& info = Add(std::move(name), TypeCategory::Enum, typeid(E));
+    info.enumValues = std::move(values);
+    info.flags = true;
 }
 
 template <typename C>

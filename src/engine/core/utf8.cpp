@@ -29,3 +29,26 @@ size_t Utf8SequenceLength(std::string_view text) {
 }
 
 }  // namespace vek::engine
+
+namespace vek::engine {
+
+std::optional<Utf8Fault> FindInvalidUtf8(std::string_view text) {
+    Utf8Fault position;
+    while (!text.empty()) {
+        const size_t length = Utf8SequenceLength(text);
+        if (length == 0) {
+            position.byte = static_cast<unsigned char>(text.front());
+            return position;
+        }
+        if (text.front() == '\n') {
+            ++position.line;
+            position.column = 1;
+        } else {
+            position.column += static_cast<int>(length);
+        }
+        text.remove_prefix(length);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vek::engine

@@ -18,7 +18,7 @@ void ValidateMarkers(const std::vector<std::unique_ptr<Marker>>& markers, double
         if (markers[m]->time < 0.0)
             v.Error(at, "must not be negative");
         else if (length > 0.0 && markers[m]->time > length + kTimeTolerance)
-            v.Error(at, fmt::format("{} is after the end of the sequence ({} s)", markers[m]->time, length));
+            v.Error(at, fmt::format("{:g} is after the end of the sequence ({:g} s)", markers[m]->time, length));
     }
 }
 
@@ -35,7 +35,7 @@ void ValidateTimeline(const SequenceAsset& seq, ValidationContext& v) {
         for (size_t c = 0; c < track.clips.size(); ++c)
             if (track.clips[c].End() > length + kTimeTolerance)
                 v.Error(fmt::format("tracks[{}].clips[{}]", t, c),
-                        fmt::format("the clip ends at {} s, after the end of the sequence ({} s)",
+                        fmt::format("the clip ends at {:g} s, after the end of the sequence ({:g} s)",
                                     track.clips[c].End(), length));
     }
 }

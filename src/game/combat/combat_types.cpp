@@ -15,6 +15,17 @@
 
 namespace vek::game {
 
+namespace {
+
+/// Hit-stop lengths are frame counts: none is 0, never below.
+template <typename ClipT>
+void ValidateStopFrames(const ClipT& clip, engine::ValidationContext& v) {
+    if (clip.MyStopFrame < 0) v.Error("MyStopFrame", "a frame count must not be negative");
+    if (clip.EnemyStopFrame < 0) v.Error("EnemyStopFrame", "a frame count must not be negative");
+}
+
+}  // namespace
+
 void RegisterCombatTypes(engine::TypeRegistry& registry) {
     registry.Component<WeaponManager>("WeaponManager")
         .Field("sm", &WeaponManager::sm)
@@ -35,7 +46,11 @@ void RegisterCombatTypes(engine::TypeRegistry& registry) {
         .Field("UnBindTime", &AttackClip::UnBindTime)
         .Field("Offset", &AttackClip::Offset)
         .Field("白名单", &AttackClip::白名单)
-        .Field("黑名单", &AttackClip::黑名单);
+        .Field("黑名单", &AttackClip::黑名单)
+        .Validate(ValidateStopFrames<AttackClip>)
+        .Validate([](const AttackClip& clip, engine::ValidationContext& v) {
+            if (clip.ShakeTime < 0.0f) v.Error("ShakeTime", "a duration must not be negative");
+        });
 
     engine::RegisterTrackKind<WeaponTrack, WeaponClip>(registry, "WeaponTrack", "WeaponClip")
         .Field("m_WeaponList", &WeaponClip::m_WeaponList)
@@ -47,7 +62,8 @@ void RegisterCombatTypes(engine::TypeRegistry& registry) {
 
     engine::RegisterTrackKind<HitTrack, HitClip>(registry, "HitTrack", "HitClip")
         .Field("MyStopFrame", &HitClip::MyStopFrame)
-        .Field("EnemyStopFrame", &HitClip::EnemyStopFrame);
+        .Field("EnemyStopFrame", &HitClip::EnemyStopFrame)
+        .Validate(ValidateStopFrames<HitClip>);
 
     engine::RegisterTrackKind<QTETrack, QTEClip>(registry, "QTETrack", "QTEClip")
         .Field("判断技能", &QTEClip::判断技能)

@@ -7,14 +7,14 @@
 namespace vek::game {
 
 void RegisterFlowTypes(engine::TypeRegistry& registry) {
-    registry.Enum<LevelState>("LevelState", {{"主菜单", 2},
-                                             {"阶段1", 4},
-                                             {"阶段2", 8},
-                                             {"阶段3", 16},
-                                             {"阶段4", 32},
-                                             {"阶段5", 64},
-                                             {"ShowTime", 128},
-                                             {"All", 254}});
+    registry.Flags<LevelState>("LevelState", {{"主菜单", 2},
+                                              {"阶段1", 4},
+                                              {"阶段2", 8},
+                                              {"阶段3", 16},
+                                              {"阶段4", 32},
+                                              {"阶段5", 64},
+                                              {"ShowTime", 128},
+                                              {"All", 254}});
     registry.Component<GameManager>("GameManager")
         .Field("游戏进度", &GameManager::游戏进度)
         .Field("playerState", &GameManager::playerState)

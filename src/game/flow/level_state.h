@@ -3,20 +3,11 @@
 // Contract:
 // - `LevelState` is a flag set stored as a 32-bit integer; the values are fixed because content
 //   stores them as numbers.
-// - In content a LevelState is written as a name ("阶段5"), a number that combines declared flags
-//   (96 = 阶段4 + 阶段5; 0 = no state), or a list of names and numbers whose flags are combined
-//   ([阶段4, 阶段5]). Anything else is a load error at the field.
+// - Registered as a flag set: content writes a name ("阶段5"), a number that combines declared
+//   flags (96 = 阶段4 + 阶段5; 0 = no state) or a list of names ([阶段4, 阶段5]).
 #pragma once
 
 #include <cstdint>
-
-namespace YAML {
-class Node;
-}
-
-namespace vek::engine {
-class LoadContext;
-}
 
 namespace vek::game {
 
@@ -34,9 +25,5 @@ enum class LevelState : int32_t {
 constexpr LevelState operator|(LevelState a, LevelState b) {
     return static_cast<LevelState>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
 }
-
-/// Content reader for LevelState fields (found by the registry through argument-dependent lookup).
-/// Needs the enumeration registered as "LevelState" (RegisterFlowTypes).
-void ReadScalar(engine::LoadContext& context, const YAML::Node& node, LevelState& out);
 
 }  // namespace vek::game

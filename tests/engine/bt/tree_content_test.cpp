@@ -109,6 +109,10 @@ TEST_F(TreeContent, MistakesAreLoadErrorsWithFileAndLine) {
         {"a scene object written in a tree", "type: BehaviorTreeAsset\nroot:\n  type: CompareObject\n  value: /Player\n",
          "trees/bad.yaml:4:", "bind it"},
         {"no root", "type: BehaviorTreeAsset\nvariables: {A: int}\n", "trees/bad.yaml:1:", "root"},
+        {"negative wait", "type: BehaviorTreeAsset\nroot:\n  type: Wait\n  seconds: -0.5\n",
+         "trees/bad.yaml:4:12: root.seconds", "must not be negative"},
+        {"negative cool-down", "type: BehaviorTreeAsset\nroot:\n  type: Cooldown\n  seconds: -1\n  child: {type: Act}\n",
+         "trees/bad.yaml:4:12: root.seconds", "must not be negative"},
     };
     for (const auto& c : cases) {
         Assets fresh(root, registry);  // every case is a new file version

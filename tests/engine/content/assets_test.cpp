@@ -171,5 +171,34 @@ TEST_F(ContentTest, CurveFormsAndScalarEdges) {
                             "scenes/Edges.yaml:7:16: A/Probe.speed: expected a number, found '.nan'"));
 }
 
+TEST_F(ContentTest, AFileHoldsOneDocument) {
+    Write("skills/Two.yaml", "type: Skill\nID: 1\n---\ntype: Skill\nID: 2\n");
+    Write("skills/Ended.yaml", "type: Skill\nID: 1\n...\n---\n# nothing more\n");
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(assets_.Load<Skill>("skills/Two.yaml", errors));
+    EXPECT_THAT(Strings(errors),
+                ElementsAre("skills/Two.yaml:4:1: a second YAML document: a content file holds one document"));
+    errors.clear();
+    EXPECT_TRUE(assets_.Load<Skill>("skills/Ended.yaml", errors));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ContentTest, AFlagSetIsANameANumberOfFlagsOrAListOfThem) {
+    const std::pair<const char*, int> cases[] = {
+        {"Hear", 2}, {"All", 11}, {"0", 0}, {"9", 9}, {"[See, Smell]", 9}, {"[Hear, 8, Hear]", 10}, {"[]", 0},
+    };
+    int n = 0;
+    for (const auto& [text, flags] : cases) {
+        SCOPED_TRACE(text);
+        const std::string scene = "Flags" + std::to_string(n++);  // documents are parsed once per path
+        Write("scenes/" + scene + ".yaml", std::string("objects:\n  - name: A\n    components:\n      - type: Probe\n"
+                                                       "        senses: ") + text + "\n");
+        World world;
+        SceneBuild build = LoadScene(world, assets_, scene);
+        ASSERT_TRUE(build.Ok()) << testing::PrintToString(Strings(build.errors));
+        EXPECT_EQ(static_cast<int>(world.Find("/A")->GetComponent<Probe>()->senses), flags);
+    }
+}
+
 }  // namespace
 }  // namespace vek::engine::test

@@ -1,5 +1,6 @@
 #include "content_fixture.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace vek::engine::test {
@@ -56,6 +57,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContentErrorsTest, testing::Values(
               "scenes/Case.yaml:5:15: Player/Probe.camp", "unknown Camp 'Neutral' (one of: Friendly, Enemy, Bullet)"},
     ErrorCase{"UndeclaredEnumNumber", "        camp: 7\n",
               "scenes/Case.yaml:5:15: Player/Probe.camp", "7 is not a declared Camp value"},
+    ErrorCase{"UnknownFlagInSet", "        senses: [See, Taste]\n",
+              "scenes/Case.yaml:5:23: Player/Probe.senses[1]", "unknown Senses 'Taste' (one of: See, Hear, Smell, All)"},
+    ErrorCase{"NumberOfNoFlagSet", "        senses: 4\n",
+              "scenes/Case.yaml:5:17: Player/Probe.senses", "4 is not a combination of Senses flags (1, 2, 8)"},
+    ErrorCase{"NegativeFlagSet", "        senses: -1\n",
+              "scenes/Case.yaml:5:17: Player/Probe.senses", "-1 is not a combination of Senses flags"},
+    ErrorCase{"MappingAsFlagSet", "        senses: {See: 1}\n",
+              "scenes/Case.yaml:5:17: Player/Probe.senses", "expected a Senses name or number, found a mapping"},
     ErrorCase{"ListElement", "        list: [1, x, 3]\n",
               "scenes/Case.yaml:5:19: Player/Probe.list[1]", "expected an integer, found 'x'"},
     ErrorCase{"StructInList", "        stats:\n          - hp: 1\n          - hp: 2\n            mana: 3\n",
@@ -100,10 +109,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContentErrorsTest, testing::Values(
               "scenes/Case.yaml:5:15: objects[0].components[0].list[1]", "an alias refers to a value that contains it"},
     ErrorCase{"AliasInsideItsOwnMapping", "        table: &t {a: 1, b: {c: *t}}\n",
               "scenes/Case.yaml:5:16: objects[0].components[0].table.b.c", "an alias refers to a value that contains it"},
+    ErrorCase{"NotUtf8", "        title: caf\xe9\n",
+              "scenes/Case.yaml:5:19", "not valid UTF-8 (byte 0xE9): content files are UTF-8 text"},
     ErrorCase{"YamlSyntax", "        list: [1, 2\n",
               "scenes/Case.yaml:6:9", "end of sequence flow not found"},
     ErrorCase{"LayerOutOfRange", "  - name: Layered\n    layer: 40\n",
               "scenes/Case.yaml:6:12: Layered.layer", "layer 40 is outside 0..31"},
+    ErrorCase{"ZeroScale", "  - name: Flat\n    scale: [1, 0, 1]\n",
+              "scenes/Case.yaml:6:12: Flat.scale", "every component of a scale must be above 0"},
+    ErrorCase{"NegativeScaleOnATemplate", "  - template: templates/None.yaml\n    scale: [-1, 1, 1]\n",
+              "scenes/Case.yaml:6:12: objects[1].scale", "every component of a scale must be above 0"},
     ErrorCase{"UnknownObjectKey", "  - name: Odd\n    colour: red\n",
               "scenes/Case.yaml:6:5: Odd.colour", "unknown key of an object entry"},
     ErrorCase{"NamelessObject", "  - tag: Foo\n",
@@ -150,11 +165,23 @@ TEST_F(ContentTest, AnEmptyEntryInAListOfKindsIsAnErrorAndNeverAnEmptyValue) {
                             HasSubstr("seqs/Holes.yaml:5:5: clips[2]: an empty entry")));
 }
 
-TEST_F(ContentTest, ADocumentNestedTooDeeplyIsRefusedAsAWhole) {
+TEST_F(ContentTest, ADocumentReadersCouldNotWalkIsRefusedAsAWhole) {
+    std::string bomb = "type: Skill\nl0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
+    for (int i = 1; i < 8; ++i) {  // ten times more nodes at every level: 10^8 in all
+        const std::string below = "*l" + std::to_string(i - 1);
+        bomb += fmt::format("l{0}: &l{0} [{1}, {1}, {1}, {1}, {1}, {1}, {1}, {1}, {1}, {1}]\n", i, below);
+    }
     Write("skills/Deep.yaml", "type: Skill\ntable: " + std::string(200, '[') + std::string(200, ']') + "\n");
-    std::vector<ContentError> errors;
-    EXPECT_FALSE(assets_.Load<Skill>("skills/Deep.yaml", errors));
-    EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr("nested more than 128 levels deep")));
+    Write("skills/Bomb.yaml", bomb);
+    const std::pair<const char*, const char*> cases[] = {
+        {"skills/Deep.yaml", "nested more than 128 levels deep"},
+        {"skills/Bomb.yaml", "aliases expand the document beyond what its size allows"},
+    };
+    for (const auto& [file, error] : cases) {
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(assets_.Load<Skill>(file, errors));
+        EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr(error)));
+    }
 }
 
 TEST_F(ContentTest, ValidatorReportsAtRecordWhenFieldIsAbsent) {

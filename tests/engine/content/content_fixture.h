@@ -16,6 +16,7 @@
 namespace vek::engine::test {
 
 enum class Camp { Friendly = 0, Enemy = 1, Bullet = 2 };
+enum class Senses { See = 1, Hear = 2, Smell = 8, All = 11 };  // a flag set
 
 struct Stats {
     int hp = 0;
@@ -60,6 +61,7 @@ public:
     bool flying = false;
     std::string title = "none";
     Camp camp = Camp::Friendly;
+    Senses senses = Senses::See;
     std::vector<int> list;
     Vec3 offset{0.0f};
     Quat facing = IdentityQuat();
@@ -92,6 +94,7 @@ private:
 
 inline void RegisterTestTypes(TypeRegistry& registry) {
     registry.Enum<Camp>("Camp", {{"Friendly", 0}, {"Enemy", 1}, {"Bullet", 2}});
+    registry.Flags<Senses>("Senses", {{"See", 1}, {"Hear", 2}, {"Smell", 8}, {"All", 11}});
     registry.Struct<Stats>("Stats").Field("hp", &Stats::hp).Field("speed", &Stats::speed);
     registry.Asset<Skill>("Skill")
         .Field("ID", &Skill::ID)
@@ -114,6 +117,7 @@ inline void RegisterTestTypes(TypeRegistry& registry) {
         .Field("flying", &Probe::flying)
         .Field("title", &Probe::title)
         .Field("camp", &Probe::camp)
+        .Field("senses", &Probe::senses)
         .Field("list", &Probe::list)
         .Field("offset", &Probe::offset)
         .Field("facing", &Probe::facing)

@@ -99,7 +99,7 @@ tracks:
       - start: 0
         duration: 1
         settings: {type: QTEClip, 判断技能: true, Target技能: true, Skill: A_QTE, 锁玩家行为树: true,
-                   阶段: [阶段2, 阶段3], 取消按键: 攻击, scale: 0.5}
+                   阶段: [阶段2, 阶段3], 取消按键: [攻击, 闪避], scale: 0.5}
   - type: MPPercentageTrack
     name: MP
     clips: [{start: 0, duration: 1, settings: {type: MPPercentageClip, p: 0.25}}]
@@ -121,8 +121,36 @@ tracks:
     EXPECT_EQ(Clip<HitClip>(*sequence, "HitTrack").EnemyStopFrame, 2);
     const auto& qte = Clip<QTEClip>(*sequence, "QTE");
     EXPECT_EQ(qte.阶段, LevelState::阶段2 | LevelState::阶段3);
-    EXPECT_EQ(qte.取消按键, KeyList::攻击);
+    EXPECT_EQ(static_cast<int>(qte.取消按键), static_cast<int>(KeyList::攻击) | static_cast<int>(KeyList::闪避));
     EXPECT_FLOAT_EQ(Clip<MPPercentageClip>(*sequence, "MP").p, 0.25f);
+}
+
+TEST_F(CombatContent, ClipSettingsThatCannotWorkAreRefusedWithFileLineAndField) {
+    struct Case {
+        const char* track;
+        const char* settings;
+        const char* error;  // "field: message", reported on line 4
+    } cases[] = {
+        {"AttackTrack", "{type: AttackClip, MyStopFrame: -1}", "settings.MyStopFrame: a frame count must not be negative"},
+        {"AttackTrack", "{type: AttackClip, EnemyStopFrame: -3}", "settings.EnemyStopFrame: a frame count"},
+        {"AttackTrack", "{type: AttackClip, ShakeTime: -0.1}", "settings.ShakeTime: a duration must not be negative"},
+        {"HitTrack", "{type: HitClip, EnemyStopFrame: -1}", "settings.EnemyStopFrame: a frame count"},
+        {"QTETrack", "{type: QTEClip, 取消按键: [攻击, 跳跃]}", "settings.取消按键[1]: unknown KeyList '跳跃'"},
+        {"QTETrack", "{type: QTEClip, 取消按键: 3}", "3 is not a combination of KeyList flags (2, 4, 8, 16, 32, 64)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Write("sequences/Bad.yaml", std::string("type: Timeline\ntracks:\n  - {type: ") + c.track +
+                                        ", name: T, clips: [\n      {start: 0, duration: 1, settings: " + c.settings +
+                                        "}]}\n");
+        engine::Assets assets(root_, registry_);
+        std::vector<engine::ContentError> errors;
+        EXPECT_FALSE(assets.Load<engine::SequenceAsset>("sequences/Bad.yaml", errors));
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string text = errors[0].ToString();
+        EXPECT_EQ(text.rfind("sequences/Bad.yaml:4:", 0), 0u) << text;
+        EXPECT_NE(text.find(c.error), std::string::npos) << text;
+    }
 }
 
 TEST_F(CombatContent, AnActorsWeaponAndBattleManagersAreAssembledFromTheScene) {
