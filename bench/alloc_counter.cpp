@@ -41,7 +41,9 @@ uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed)
 void* operator new(std::size_t size) { return AllocateOrThrow(size, kDefault); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size, kDefault); }
 void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return AllocateOrThrow(size, static_cast<std::size_t>(a));
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, kDefault); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, kDefault); }
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {

@@ -24,9 +24,10 @@ AnimationClip MakeClip(std::string name, float amplitude) {
     clip.looping = true;
     for (int part = 0; part < kParts; ++part) {
         std::string path = "Part" + std::to_string(part);
+        clip.transformCurves.push_back({path, TransformProperty::RotationZ,
+                                        Curve({{0, 0, 0, 0}, {kLength / 2, amplitude, 0, 0}, {kLength, 0, 0, 0}})});
         clip.transformCurves.push_back(
-            {path, TransformProperty::RotationZ, Curve({{0, 0, 0, 0}, {kLength / 2, amplitude, 0, 0}, {kLength, 0, 0, 0}})});
-        clip.transformCurves.push_back({path, TransformProperty::PositionY, Curve::Linear(0, 0, kLength, amplitude / 90)});
+            {path, TransformProperty::PositionY, Curve::Linear(0, 0, kLength, amplitude / 90)});
     }
     return clip;
 }
@@ -37,14 +38,16 @@ void BM_Frame200AnimationPlayersCrossFading(benchmark::State& state) {
     World world;
     for (int i = 0; i < kPlayers; ++i) {
         Object& actor = world.CreateObject("Actor" + std::to_string(i));
-        for (int part = 0; part < kParts; ++part) world.CreateObject("Part" + std::to_string(part), &actor.GetTransform());
+        for (int part = 0; part < kParts; ++part)
+            world.CreateObject("Part" + std::to_string(part), &actor.GetTransform());
         AnimationPlayer& player = actor.AddComponent<AnimationPlayer>();
         player.AddClip(clipA);
         player.AddClip(clipB);
         // Both states exist before the measured frames; each hands over to the other at its end.
         player.Play(toB).SetEndCallback(&player, [&player, &toA] { player.Play(toA); });
-        player.Play({"A", 0.0f, 1.0f, static_cast<float>(i) / kPlayers})
-            .SetEndCallback(&player, [&player, &toB] { player.Play(toB); });
+        player.Play({"A", 0.0f, 1.0f, static_cast<float>(i) / kPlayers}).SetEndCallback(&player, [&player, &toB] {
+            player.Play(toB);
+        });
     }
     StepSteadyFrames(state, world);
     state.SetItemsProcessed(state.iterations() * kPlayers);

@@ -57,7 +57,8 @@ root:
 }
 
 void BM_Tick100TreesOf50Nodes(benchmark::State& state) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("vek_bt_bench_" + std::to_string(::getpid()));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vek_bt_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "trees");
     std::ofstream(root / "trees/bench.yaml") << TreeYaml();
 
@@ -65,7 +66,8 @@ void BM_Tick100TreesOf50Nodes(benchmark::State& state) {
     engine::RegisterBehaviorTreeTypes(registry);
     engine::Assets assets(root, registry);
     std::vector<engine::ContentError> errors;
-    engine::AssetRef<engine::BehaviorTreeAsset> tree = assets.Load<engine::BehaviorTreeAsset>("trees/bench.yaml", errors);
+    engine::AssetRef<engine::BehaviorTreeAsset> tree =
+        assets.Load<engine::BehaviorTreeAsset>("trees/bench.yaml", errors);
     std::filesystem::remove_all(root);
     if (!tree) {
         state.SkipWithError(errors.empty() ? "tree not loaded" : errors.front().ToString().c_str());

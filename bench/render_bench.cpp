@@ -48,7 +48,8 @@ std::shared_ptr<engine::Material> MakeMaterial(Vec4 color, float dissolve) {
     return m;
 }
 
-void Part(engine::World& world, MeshKind kind, Vec3 size, Vec3 position, const std::shared_ptr<engine::Material>& material) {
+void Part(engine::World& world, MeshKind kind, Vec3 size, Vec3 position,
+          const std::shared_ptr<engine::Material>& material) {
     engine::Object& o = world.CreateObject("Part");
     o.GetTransform().SetPosition(position);
     auto& r = o.AddComponent<engine::MeshRenderer>();

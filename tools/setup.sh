@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format
   libyaml-cpp-dev libsqlite3-dev libfmt-dev libspdlog-dev libcli11-dev libglm-dev libstb-dev
   libsdl2-dev libepoxy-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev

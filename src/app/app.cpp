@@ -61,7 +61,8 @@ int RunSession(Run run, const Options& options, const std::filesystem::path& con
     AttachLogEvents(world);
     if (run.logErrors)
         world.GetLog().AddSink([out = run.logErrors](engine::LogLevel level, std::string_view message) {
-            if (level >= engine::LogLevel::Warning) *out << '[' << engine::LogLevelName(level) << "] " << message << '\n';
+            if (level >= engine::LogLevel::Warning)
+                *out << '[' << engine::LogLevelName(level) << "] " << message << '\n';
         });
     if (!session.Start(err)) return kExitInvalidContent;
     ScriptInputSource source(std::move(run.script), session);
@@ -152,9 +153,10 @@ int Screenshot(const Options& options, const std::filesystem::path& root, std::o
     }
     Run run{std::move(script), events.Stream(), nullptr, &err};
     const ScreenshotRun shot{*options.screenshot, options.atFrame, options.dt};
-    const int code = RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource& source) {
-        return TakeScreenshot(session, *window, source, shot, root, out, err);
-    });
+    const int code =
+        RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource& source) {
+            return TakeScreenshot(session, *window, source, shot, root, out, err);
+        });
     return events.Close(code, err);
 }
 
@@ -181,10 +183,11 @@ int Demo(const Options& options, const std::string& why, const std::filesystem::
     return events.Close(RunSession(std::move(run), options, root, err, Frames(kDemoFrames, options.dt)), err);
 }
 
-int Play(const Options& options, const Environment& environment, const std::filesystem::path& root,
-         std::ostream& out, std::ostream& err) {
+int Play(const Options& options, const Environment& environment, const std::filesystem::path& root, std::ostream& out,
+         std::ostream& err) {
     if (!environment.hasDisplay)
-        return Demo(options, "no display found (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)", root, out, err);
+        return Demo(options, "no display found (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)", root, out,
+                    err);
     std::string error;
     std::unique_ptr<engine::GlWindow> window = OpenGameWindow(true, error);
     if (!window) return Demo(options, "cannot open the game window: " + error, root, out, err);

@@ -82,13 +82,20 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     auto* dt = app.add_option("--dt", options.dt, "Seconds per headless or screenshot frame (default 1/60)")
                    ->type_name("S")
                    ->check(kFrameStep);
-    auto* inputOption = app.add_option("--input", input, "Input script to play")->type_name("FILE")->check(CLI::ExistingFile.description(""));
-    auto* eventsOption = app.add_option("--events", events, "Write the event log (JSON Lines) to FILE")->type_name("FILE");
-    auto* seed = app.add_option("--seed", options.seed, "Seed of the random source (default 0)")->type_name("N")->check(kSeed);
+    auto* inputOption = app.add_option("--input", input, "Input script to play")
+                            ->type_name("FILE")
+                            ->check(CLI::ExistingFile.description(""));
+    auto* eventsOption =
+        app.add_option("--events", events, "Write the event log (JSON Lines) to FILE")->type_name("FILE");
+    auto* seed =
+        app.add_option("--seed", options.seed, "Seed of the random source (default 0)")->type_name("N")->check(kSeed);
     auto* dataOption = app.add_option("--data-dir", dataDir, "Folder of the persistent keys")->type_name("DIR");
-    auto* contentOption = app.add_option("--content", content, "Content root")->type_name("DIR")->check(CLI::ExistingDirectory.description(""));
-    auto* screenshotOption = app.add_option("--screenshot", screenshot, "Render offscreen and write frame --at-frame as a PNG to FILE")
-                                 ->type_name("FILE");
+    auto* contentOption = app.add_option("--content", content, "Content root")
+                              ->type_name("DIR")
+                              ->check(CLI::ExistingDirectory.description(""));
+    auto* screenshotOption =
+        app.add_option("--screenshot", screenshot, "Render offscreen and write frame --at-frame as a PNG to FILE")
+            ->type_name("FILE");
     auto* atFrame = app.add_option("--at-frame", options.atFrame, "Frame --screenshot captures (0 is the first)")
                         ->type_name("N")
                         ->check(kFrameCount);
@@ -97,7 +104,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     frames->needs(headlessFlag);
     screenshotOption->needs(atFrame)->excludes(headlessFlag);
     atFrame->needs(screenshotOption);
-    validateFlag->excludes(headlessFlag)->excludes(eventsOption)->excludes(seed)->excludes(dataOption)->excludes(screenshotOption);
+    validateFlag->excludes(headlessFlag)
+        ->excludes(eventsOption)
+        ->excludes(seed)
+        ->excludes(dataOption)
+        ->excludes(screenshotOption);
 
     try {
         app.parse(argc, argv);

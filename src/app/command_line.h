@@ -17,15 +17,15 @@ enum class RunMode { Play, Headless, Validate, Screenshot };
 
 struct Options {
     RunMode mode = RunMode::Play;
-    int64_t frames = 0;          // rendered frames of a headless run
-    double dt = 1.0 / 60.0;      // seconds of real time per headless or screenshot frame
+    int64_t frames = 0;      // rendered frames of a headless run
+    double dt = 1.0 / 60.0;  // seconds of real time per headless or screenshot frame
     uint32_t seed = 0;
-    std::optional<std::filesystem::path> input;    // input script
-    std::optional<std::filesystem::path> events;   // event log (JSON Lines) to write
-    std::optional<std::filesystem::path> dataDir;  // persistent keys
-    std::optional<std::filesystem::path> content;  // content root
+    std::optional<std::filesystem::path> input;       // input script
+    std::optional<std::filesystem::path> events;      // event log (JSON Lines) to write
+    std::optional<std::filesystem::path> dataDir;     // persistent keys
+    std::optional<std::filesystem::path> content;     // content root
     std::optional<std::filesystem::path> screenshot;  // PNG to write (with --at-frame)
-    int64_t atFrame = 0;         // frame a screenshot captures, 0 is the first
+    int64_t atFrame = 0;                              // frame a screenshot captures, 0 is the first
 };
 
 /// Exit codes of the command.

@@ -26,8 +26,9 @@ ContentRoot ResolveContentRoot(const std::optional<std::filesystem::path>& flag,
     const std::filesystem::path candidates[] = {exeDir / ".." / "content", exeDir / "content"};
     for (const auto& candidate : candidates)
         if (IsFolder(candidate)) return {candidate.lexically_normal(), {}};
-    return {{}, fmt::format("no content folder found (tried {} and {}); pass --content DIR or set VEK_CONTENT_DIR",
-                            candidates[0].lexically_normal().string(), candidates[1].lexically_normal().string())};
+    return {{},
+            fmt::format("no content folder found (tried {} and {}); pass --content DIR or set VEK_CONTENT_DIR",
+                        candidates[0].lexically_normal().string(), candidates[1].lexically_normal().string())};
 }
 
 std::filesystem::path ExecutableDir(const char* argv0) {

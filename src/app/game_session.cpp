@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kGameScene = "Vek";
 
-
 /// The first live component of type T, cached in `cache` until it goes away (a scene load).
 template <typename T>
 T* Cached(engine::World& world, engine::Weak<T>& cache) {

@@ -47,7 +47,8 @@ std::string ReadState(const std::vector<std::string_view>& w, const std::string&
         down = w[3] == "down";
         return {};
     }
-    return fmt::format("expected 'down' or 'up' after {}{}", subject, w.size() < 4 ? "" : fmt::format(", got '{}'", w[3]));
+    return fmt::format("expected 'down' or 'up' after {}{}", subject,
+                       w.size() < 4 ? "" : fmt::format(", got '{}'", w[3]));
 }
 
 /// Parses the words of one non-empty line into `event`; returns an error message or "".
@@ -76,10 +77,14 @@ std::string ParseLine(const std::vector<std::string_view>& w, ScriptEvent& event
         expected = 4;
         if (w.size() < 3) return "missing button name after 'button' (expected attack, dodge or qte)";
         ScriptButton button{};
-        if (w[2] == "attack") button = ScriptButton::Attack;
-        else if (w[2] == "dodge") button = ScriptButton::Dodge;
-        else if (w[2] == "qte") button = ScriptButton::Qte;
-        else return fmt::format("unknown button '{}' (expected attack, dodge or qte)", w[2]);
+        if (w[2] == "attack")
+            button = ScriptButton::Attack;
+        else if (w[2] == "dodge")
+            button = ScriptButton::Dodge;
+        else if (w[2] == "qte")
+            button = ScriptButton::Qte;
+        else
+            return fmt::format("unknown button '{}' (expected attack, dodge or qte)", w[2]);
         bool down = false;
         if (std::string error = ReadState(w, fmt::format("button {}", w[2]), down); !error.empty()) return error;
         event.action = ButtonEvent{button, down};
@@ -119,8 +124,9 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view fileN
         pos = end + 1;
         ++lineNumber;
         if (const auto fault = engine::FindInvalidUtf8(line)) {
-            result.errors.push_back(fmt::format("{}:{}: not valid UTF-8 (byte 0x{:02X} at column {}): scripts are UTF-8 text",
-                                                fileName, lineNumber, fault->byte, fault->column));
+            result.errors.push_back(
+                fmt::format("{}:{}: not valid UTF-8 (byte 0x{:02X} at column {}): scripts are UTF-8 text", fileName,
+                            lineNumber, fault->byte, fault->column));
             continue;
         }
         if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);

@@ -56,7 +56,7 @@ private:
         engine::Vec2 center;  // pixels
         float radius;         // pixels
         engine::Vec4 color;
-        int holders = 0;  // pointers and the gamepad pressing it
+        int holders = 0;   // pointers and the gamepad pressing it
         bool pad = false;  // the gamepad is one of them
     };
     struct Capture {

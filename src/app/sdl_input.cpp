@@ -109,7 +109,8 @@ void SdlInput::Handle(const SDL_Event& event, engine::World& world) {
                                   {event.tfinger.x * screen_.x, (1.0f - event.tfinger.y) * screen_.y});
             break;
         case SDL_FINGERMOTION:
-            controls_.PointerMove(event.tfinger.fingerId, {event.tfinger.x * screen_.x, (1.0f - event.tfinger.y) * screen_.y});
+            controls_.PointerMove(event.tfinger.fingerId,
+                                  {event.tfinger.x * screen_.x, (1.0f - event.tfinger.y) * screen_.y});
             break;
         case SDL_FINGERUP: controls_.PointerUp(event.tfinger.fingerId); break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -123,7 +124,8 @@ void SdlInput::Handle(const SDL_Event& event, engine::World& world) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (pad_ && event.cbutton.which == padId_) PadButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            if (pad_ && event.cbutton.which == padId_)
+                PadButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default: break;
     }

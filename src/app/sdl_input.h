@@ -53,8 +53,8 @@ private:
     engine::Vec2 screen_;
     OnScreenControls controls_;
     std::array<bool, kKeys> keyboard_{};
-    std::array<bool, kKeys> wentDown_{};     // pressed during the current poll
-    std::array<bool, kKeys> releaseLater_{}; // released in the poll it was pressed in
+    std::array<bool, kKeys> wentDown_{};      // pressed during the current poll
+    std::array<bool, kKeys> releaseLater_{};  // released in the poll it was pressed in
     bool padEscape_ = false;
     _SDL_GameController* pad_ = nullptr;
     int32_t padId_ = -1;

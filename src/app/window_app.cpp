@@ -62,9 +62,8 @@ int PlayInWindow(GameSession& session, engine::GlWindow& window, const std::file
     return kExitOk;
 }
 
-int TakeScreenshot(GameSession& session, engine::GlWindow& window, engine::InputSource& input,
-                   const ScreenshotRun& run, const std::filesystem::path& contentRoot, std::ostream& out,
-                   std::ostream& err) {
+int TakeScreenshot(GameSession& session, engine::GlWindow& window, engine::InputSource& input, const ScreenshotRun& run,
+                   const std::filesystem::path& contentRoot, std::ostream& out, std::ostream& err) {
     std::unique_ptr<engine::Renderer> renderer = MakeRenderer(contentRoot, err);
     if (!renderer) return kExitInternal;
     engine::World& world = session.GetWorld();

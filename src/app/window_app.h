@@ -40,8 +40,7 @@ struct ScreenshotRun {
     double dt = 1.0 / 60.0;  // seconds per frame
 };
 
-int TakeScreenshot(GameSession& session, engine::GlWindow& window, engine::InputSource& input,
-                   const ScreenshotRun& run, const std::filesystem::path& contentRoot, std::ostream& out,
-                   std::ostream& err);
+int TakeScreenshot(GameSession& session, engine::GlWindow& window, engine::InputSource& input, const ScreenshotRun& run,
+                   const std::filesystem::path& contentRoot, std::ostream& out, std::ostream& err);
 
 }  // namespace vek::app

@@ -11,10 +11,10 @@
 #include "game/actor/actor_types.h"
 #include "game/ai/ai_types.h"
 #include "game/animation/animation_types.h"
+#include "game/camera/camera_service_types.h"
 #include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
-#include "game/camera/camera_service_types.h"
 
 namespace vek::game {
 

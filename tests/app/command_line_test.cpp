@@ -25,8 +25,9 @@ Parsed Parse(std::vector<std::string> args) {
 }
 
 TEST(CommandLine, ReadsAHeadlessRun) {
-    Parsed p = Parse({"--headless", "--frames", "60", "--dt", "0.02", "--input", VEK_SOURCE_DIR "/CMakeLists.txt",
-                      "--events", "out.jsonl", "--seed", "4294967295", "--data-dir", "keys", "--content", VEK_CONTENT_DIR});
+    Parsed p =
+        Parse({"--headless", "--frames", "60", "--dt", "0.02", "--input", VEK_SOURCE_DIR "/CMakeLists.txt", "--events",
+               "out.jsonl", "--seed", "4294967295", "--data-dir", "keys", "--content", VEK_CONTENT_DIR});
     ASSERT_TRUE(p.result.options) << p.err;
     const Options& o = *p.result.options;
     EXPECT_EQ(o.mode, RunMode::Headless);

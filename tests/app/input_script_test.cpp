@@ -47,7 +47,8 @@ TEST(InputScript, RejectsBadLinesNamingFileLineAndProblem) {
         {"3 key Q1 down", "input.txt:1: unknown key 'Q1'"},
         {"x key J down", "input.txt:1: bad frame number 'x' (expected a whole number >= 0)"},
         {"-1 key J down", "input.txt:1: bad frame number '-1' (expected a whole number >= 0)"},
-        {"99999999999999999999 quit", "input.txt:1: bad frame number '99999999999999999999' (expected a whole number >= 0)"},
+        {"99999999999999999999 quit",
+         "input.txt:1: bad frame number '99999999999999999999' (expected a whole number >= 0)"},
         {"4", "input.txt:1: missing event after frame 4"},
         {"4 jump", "input.txt:1: unknown event 'jump' (expected key, stick, button, click or quit)"},
         {"4 key", "input.txt:1: missing key name after 'key'"},
@@ -77,7 +78,8 @@ TEST(InputScript, RejectsBadLinesNamingFileLineAndProblem) {
 }
 
 TEST(InputScript, ReportsEveryBadLineWithItsNumberAndKeepsNoEvents) {
-    InputScriptResult result = ParseInputScript("# header\n\n1 key J down\n2 key Q1 down\n   \n3 quit please\n", "s.txt");
+    InputScriptResult result =
+        ParseInputScript("# header\n\n1 key J down\n2 key Q1 down\n   \n3 quit please\n", "s.txt");
     ASSERT_EQ(result.errors.size(), 2u);
     EXPECT_EQ(result.errors[0], "s.txt:4: unknown key 'Q1'");
     EXPECT_EQ(result.errors[1], "s.txt:6: unexpected 'please' after the quit event");
@@ -85,7 +87,8 @@ TEST(InputScript, ReportsEveryBadLineWithItsNumberAndKeepsNoEvents) {
 }
 
 TEST(InputScript, OrdersEventsByFrameThenFileOrder) {
-    InputScriptResult result = ParseInputScript("5 key J up\n2 key J down\n5 quit\n2 stick 1 0\n0 click Pause\n", "s.txt");
+    InputScriptResult result =
+        ParseInputScript("5 key J up\n2 key J down\n5 quit\n2 stick 1 0\n0 click Pause\n", "s.txt");
     ASSERT_TRUE(result.Ok());
     std::vector<std::pair<int64_t, int>> order;  // (frame, line)
     for (const ScriptEvent& e : result.script.events) order.emplace_back(e.frame, e.line);

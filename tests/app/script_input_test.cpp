@@ -1,5 +1,5 @@
-#include "app/frame_runner.h"
 #include "app/script_input.h"
+#include "app/frame_runner.h"
 
 #include "engine/core/world.h"
 
@@ -25,7 +25,9 @@ public:
     std::vector<std::string> calls;
 
 private:
-    void Record(const std::string& what) { calls.push_back(std::to_string(world_.GetTime().FrameCount()) + ": " + what); }
+    void Record(const std::string& what) {
+        calls.push_back(std::to_string(world_.GetTime().FrameCount()) + ": " + what);
+    }
     engine::World& world_;
 };
 
@@ -66,9 +68,9 @@ TEST_F(ScriptInputTest, KeysAreHeldFromTheirDownFrameUntilTheirUpFrame) {
 
 TEST_F(ScriptInputTest, OnScreenEventsReachTheTargetInTheirFrameInFileOrder) {
     Run("2 click Pause\n0 stick 1 -0.5\n2 button attack down\n2 stick 0 0\n4 button qte up\n", 6);
-    EXPECT_EQ(target_.calls, (std::vector<std::string>{"0: stick 1.000000 -0.500000", "2: click Pause",
-                                                       "2: button attack down", "2: stick 0.000000 0.000000",
-                                                       "4: button qte up"}));
+    EXPECT_EQ(target_.calls,
+              (std::vector<std::string>{"0: stick 1.000000 -0.500000", "2: click Pause", "2: button attack down",
+                                        "2: stick 0.000000 0.000000", "4: button qte up"}));
     EXPECT_TRUE(source_->Finished());
 }
 

@@ -1,8 +1,8 @@
 // The window's input layer on a real SDL window (the offscreen video driver, no display needed)
 // with a virtual gamepad (no hardware needed): the pad, the mouse and the keys reach the shipped
 // player's intents, and no device lets go of what another one holds.
-#include "app/game_session.h"
 #include "app/sdl_input.h"
+#include "app/game_session.h"
 #include "app/window_app.h"
 
 #include "engine/core/world.h"
@@ -42,7 +42,8 @@ protected:
         window_ = OpenGameWindow(false, error);
         ASSERT_NE(window_, nullptr) << error;
         World().Events().AddListener([this](const std::string& line) {
-            if (line.find("\"ev\":\"intent\"") != std::string::npos) intents_.push_back(line.substr(line.find("\"field\"")));
+            if (line.find("\"ev\":\"intent\"") != std::string::npos)
+                intents_.push_back(line.substr(line.find("\"field\"")));
         });
         player_ = World().FindObjectOfType<game::InputManager>();
         ASSERT_NE(player_, nullptr);

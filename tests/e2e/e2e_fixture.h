@@ -19,7 +19,8 @@ class VekTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(testing::TempDir()) / (std::string("vek_e2e_") + info->test_suite_name() + "_" + info->name());
+        dir_ = std::filesystem::path(testing::TempDir()) /
+               (std::string("vek_e2e_") + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -50,8 +51,8 @@ protected:
 
     /// A headless run of `frames` frames with `script`; returns its parsed event log.
     std::vector<EventLine> Headless(int frames, const std::string& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--content", VEK_CONTENT_DIR,
-                                      "--events", Path("events.jsonl").string()};
+        std::vector<std::string> args{"--headless",    "--frames", std::to_string(frames),       "--content",
+                                      VEK_CONTENT_DIR, "--events", Path("events.jsonl").string()};
         if (!script.empty()) {
             args.push_back("--input");
             args.push_back(Write("input.txt", script).string());

@@ -56,7 +56,9 @@ public:
             }
             if (i_ >= s_.size()) return false;
             switch (char e = s_[i_++]) {
-                case '"': case '\\': case '/': out.push_back(e); break;
+                case '"':
+                case '\\':
+                case '/': out.push_back(e); break;
                 case 'b': out.push_back('\b'); break;
                 case 'f': out.push_back('\f'); break;
                 case 'n': out.push_back('\n'); break;

@@ -18,7 +18,8 @@ TEST_F(HitStop, EveryCountedHitShakesTheScreenWithItsWindowsVelocityAndTime) {
         if (it->kind != "hit" || it->Field("outcome") == "ignore") continue;
         hurts += it->Field("outcome") == "hurt";
         SCOPED_TRACE("hit in frame " + std::to_string(it->frame) + " on " + it->Field("target"));
-        auto shake = std::find_if(it + 1, events.end(), [](const EventLine& e) { return e.kind == "shake" || e.kind == "hit"; });
+        auto shake =
+            std::find_if(it + 1, events.end(), [](const EventLine& e) { return e.kind == "shake" || e.kind == "hit"; });
         ASSERT_NE(shake, events.end());
         ASSERT_EQ(shake->kind, "shake") << "the hit's own shake comes before any other hit";
         EXPECT_EQ(shake->frame, it->frame);

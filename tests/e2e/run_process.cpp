@@ -39,7 +39,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
-        bool replaced = std::any_of(options.setEnv.begin(), options.setEnv.end(), [&](auto& kv) { return kv.first == name; });
+        bool replaced =
+            std::any_of(options.setEnv.begin(), options.setEnv.end(), [&](auto& kv) { return kv.first == name; });
         bool unset = std::find(options.unsetEnv.begin(), options.unsetEnv.end(), name) != options.unsetEnv.end();
         if (!replaced && !unset) env.push_back(entry);
     }

@@ -104,8 +104,9 @@ TEST_F(Screenshot, TheWindowPlaysInRealTimeUntilTheProcessIsAskedToEnd) {
     if (timeout.empty()) GTEST_SKIP() << "timeout is not installed";
     ProcessOptions options{{{"VEK_DATA_DIR", Path("data").string()}, {"SDL_VIDEODRIVER", "offscreen"}},
                            {"DISPLAY", "WAYLAND_DISPLAY", "VEK_CONTENT_DIR"}};
-    ProcessResult run = RunProcess(timeout, {"--preserve-status", "-s", "TERM", "6", VEK_BINARY, "--content",
-                                             VEK_CONTENT_DIR, "--events", Path("events.jsonl").string()},
+    ProcessResult run = RunProcess(timeout,
+                                   {"--preserve-status", "-s", "TERM", "6", VEK_BINARY, "--content", VEK_CONTENT_DIR,
+                                    "--events", Path("events.jsonl").string()},
                                    options);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("headless demo"), std::string::npos) << run.out;

@@ -24,18 +24,21 @@ TEST_F(VekBadContent, ValidationNamesEachMistakeAtItsLine) {
         {"sequences/Hole.yaml", "type: Timeline\ntracks:\n  - ~\n"},
         {"sequences/Bytes.yaml", "type: Timeline\nname: caf\xe9\n"},
         {"sequences/Two.yaml", "type: Timeline\n---\ntype: Timeline\n"},
-        {"sequences/Late.yaml", "type: Timeline\nduration: 1\ntracks:\n  - type: AttackTrack\n    name: AttackTrack\n"
-                                "    clips:\n      - {start: 0.8, duration: 0.4, settings: {type: AttackClip}}\n"},
-        {"scenes/Twice.yaml", "objects:\n  - name: A\n    components:\n      - type: BoxCollider\n"
-                              "      - type: WeaponManager\n        attackList: [.]\n        attackList: [., ., ., .]\n"},
+        {"sequences/Late.yaml",
+         "type: Timeline\nduration: 1\ntracks:\n  - type: AttackTrack\n    name: AttackTrack\n"
+         "    clips:\n      - {start: 0.8, duration: 0.4, settings: {type: AttackClip}}\n"},
+        {"scenes/Twice.yaml",
+         "objects:\n  - name: A\n    components:\n      - type: BoxCollider\n"
+         "      - type: WeaponManager\n        attackList: [.]\n        attackList: [., ., ., .]\n"},
     };
     const fs::path content = ContentWith({std::begin(files), std::end(files)});
     ProcessResult run = Vek({"--validate", "--content", content.string()});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    for (const char* where : {"sequences/Cycle.yaml:2:", "sequences/Hole.yaml:3:5: tracks[0]: an empty entry",
-                              "sequences/Bytes.yaml:2:10: not valid UTF-8", "sequences/Two.yaml:3:1: a second YAML document",
-                              "sequences/Late.yaml:7:9: tracks[0].clips[0]: the clip ends at 1.2 s",
-                              "scenes/Twice.yaml:7:9: objects[0].components[1].attackList: duplicate key"})
+    for (const char* where :
+         {"sequences/Cycle.yaml:2:", "sequences/Hole.yaml:3:5: tracks[0]: an empty entry",
+          "sequences/Bytes.yaml:2:10: not valid UTF-8", "sequences/Two.yaml:3:1: a second YAML document",
+          "sequences/Late.yaml:7:9: tracks[0].clips[0]: the clip ends at 1.2 s",
+          "scenes/Twice.yaml:7:9: objects[0].components[1].attackList: duplicate key"})
         EXPECT_NE(run.out.find(where), std::string::npos) << where << "\n" << run.out;
     EXPECT_NE(run.out.find("6 errors in content"), std::string::npos) << run.out;
 }

@@ -51,7 +51,8 @@ TEST_F(VekCommand, BadArgumentsExitTwoAndNameTheArgument) {
         {{"--headless", "--frames", "5", "--input", Path("missing.txt").string()}, "--input"},
         {{"--headless", "--frames", "5", "--content", VEK_CONTENT_DIR, "--input", Path("bad.txt").string()},
          Path("bad.txt").string() + ":2: unknown key 'Q1'"},
-        {{"--headless", "--frames", "5", "--content", VEK_CONTENT_DIR, "--events", Path("no/such/dir/e.jsonl").string()},
+        {{"--headless", "--frames", "5", "--content", VEK_CONTENT_DIR, "--events",
+          Path("no/such/dir/e.jsonl").string()},
          "--events"},
         {{"--validate", "--content", Path("missing").string()}, "--content"},
     };

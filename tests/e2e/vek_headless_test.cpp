@@ -69,7 +69,8 @@ TEST_F(VekHeadless, AStoreFileThatCannotBeOpenedIsLeftAloneAndTheRunKeepsKeysInM
 }
 
 TEST_F(VekHeadless, TheSameScriptAndSeedGiveTheSameLogByteForByte) {
-    const std::string script = "0 key D down\n20 key J down\n25 key J up\n40 key D up\n45 button dodge down\n50 button dodge up\n";
+    const std::string script =
+        "0 key D down\n20 key J down\n25 key J up\n40 key D up\n45 button dodge down\n50 button dodge up\n";
     // Fresh persistent keys for each run, as the keys take part in start-up.
     Headless(90, script, {"--seed", "7", "--data-dir", Path("keys1").string()});
     const std::string first = Read(Path("events.jsonl"));

@@ -18,9 +18,15 @@ public:
     void Awake() override { Add("Awake"); }
     void OnEnable() override { Add("OnEnable"); }
     void Start() override { Add("Start"); }
-    void FixedUpdate() override { if (perFrame_) Add("FixedUpdate"); }
-    void Update() override { if (perFrame_) Add("Update"); }
-    void LateUpdate() override { if (perFrame_) Add("LateUpdate"); }
+    void FixedUpdate() override {
+        if (perFrame_) Add("FixedUpdate");
+    }
+    void Update() override {
+        if (perFrame_) Add("Update");
+    }
+    void LateUpdate() override {
+        if (perFrame_) Add("LateUpdate");
+    }
     void OnDisable() override { Add("OnDisable"); }
     void OnDestroy() override { Add("OnDestroy"); }
 

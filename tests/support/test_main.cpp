@@ -12,7 +12,8 @@
 namespace {
 
 [[noreturn]] void FailTheTest(const char* file, int line, const char* message) {
-    throw vek::test::AssertionFailure(std::string(file) + ":" + std::to_string(line) + ": assertion failed: " + message);
+    throw vek::test::AssertionFailure(std::string(file) + ":" + std::to_string(line) +
+                                      ": assertion failed: " + message);
 }
 
 }  // namespace

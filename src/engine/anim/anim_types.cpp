@@ -24,9 +24,15 @@ void RegisterAnimTypes(TypeRegistry& registry) {
                 v.Error("normalizedStartTime", "must be a finite number");
         });
 
-    registry.Enum<TransformProperty>("TransformProperty",
-                                     {{"PositionX", 0}, {"PositionY", 1}, {"PositionZ", 2}, {"RotationX", 3},
-                                      {"RotationY", 4}, {"RotationZ", 5}, {"ScaleX", 6}, {"ScaleY", 7}, {"ScaleZ", 8}});
+    registry.Enum<TransformProperty>("TransformProperty", {{"PositionX", 0},
+                                                           {"PositionY", 1},
+                                                           {"PositionZ", 2},
+                                                           {"RotationX", 3},
+                                                           {"RotationY", 4},
+                                                           {"RotationZ", 5},
+                                                           {"ScaleX", 6},
+                                                           {"ScaleY", 7},
+                                                           {"ScaleZ", 8}});
     registry.Struct<TransformCurve>("TransformCurve")
         .Field("path", &TransformCurve::path)
         .Field("property", &TransformCurve::property)

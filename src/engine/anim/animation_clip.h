@@ -26,9 +26,15 @@ namespace vek::engine {
 
 /// The local transform properties a curve can drive. Rotations are Euler angles in degrees.
 enum class TransformProperty : uint8_t {
-    PositionX, PositionY, PositionZ,
-    RotationX, RotationY, RotationZ,
-    ScaleX, ScaleY, ScaleZ,
+    PositionX,
+    PositionY,
+    PositionZ,
+    RotationX,
+    RotationY,
+    RotationZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
 };
 inline constexpr int kTransformPropertyCount = 9;
 

@@ -218,8 +218,8 @@ AnimationState& AnimationPlayer::StateFor(Entry& entry) {
             const AnimationClip* child = FindClip(point.clip);
             if (!child || child->IsBlend()) {
                 // Kept as an empty layer: its share of the weight goes to the rest pose.
-                GetWorld().GetLog().Error("animation player on '{}': blend clip '{}' names '{}', {}", GetObject().Name(),
-                                          clip.name, point.clip,
+                GetWorld().GetLog().Error("animation player on '{}': blend clip '{}' names '{}', {}",
+                                          GetObject().Name(), clip.name, point.clip,
                                           child ? "which is itself a blend" : "which is not in the library");
                 child = nullptr;
             }
@@ -249,10 +249,12 @@ void AnimationPlayer::BindLayer(AnimationState::Layer& layer) {
                                      GetObject().Name(), clip.name, tc.path);
             continue;
         }
-        add(tc.curve, TransformChannel(*target, tc.property), fmt::format("'{}' {}", tc.path, PropertyName(tc.property)));
+        add(tc.curve, TransformChannel(*target, tc.property),
+            fmt::format("'{}' {}", tc.path, PropertyName(tc.property)));
     }
     for (const ParameterCurve& pc : clip.parameterCurves)
-        add(pc.curve, ParameterChannel(parameters_.GetOrAdd(pc.parameter)), fmt::format("parameter '{}'", pc.parameter));
+        add(pc.curve, ParameterChannel(parameters_.GetOrAdd(pc.parameter)),
+            fmt::format("parameter '{}'", pc.parameter));
 }
 
 int AnimationPlayer::TransformChannel(Transform& transform, TransformProperty property) {
@@ -325,8 +327,7 @@ void AnimationPlayer::WriteBlend() {
         const float clipTime = s->looping_ ? s->time_ : std::min(s->time_, s->length_);
         const float normalized = s->length_ > 0.0f ? clipTime / s->length_ : 0.0f;
         const bool blend = !s->layerWeights_.empty();
-        if (blend)
-            ComputeBlendWeights2D(s->clip_->blend, Vec2(read(s->blendX_), read(s->blendY_)), s->layerWeights_);
+        if (blend) ComputeBlendWeights2D(s->clip_->blend, Vec2(read(s->blendX_), read(s->blendY_)), s->layerWeights_);
         for (size_t l = 0; l < s->layers_.size(); ++l) {
             const AnimationState::Layer& layer = s->layers_[l];
             const float w = s->weight_ * (blend ? s->layerWeights_[l] : 1.0f);

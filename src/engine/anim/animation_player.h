@@ -159,9 +159,9 @@ private:
         TransformProperty property = TransformProperty::PositionX;
         AnimParameterId parameter;
         float rest = 0.0f;
-        float sum = 0.0f;     // weighted values this frame
-        float weight = 0.0f;  // weight of the states animating it this frame
-        bool touched = false; // some state blended this frame animates it
+        float sum = 0.0f;      // weighted values this frame
+        float weight = 0.0f;   // weight of the states animating it this frame
+        bool touched = false;  // some state blended this frame animates it
     };
     struct Target {
         Weak<Object> object;

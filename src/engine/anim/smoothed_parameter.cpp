@@ -22,8 +22,12 @@ Vec2 SmoothedVector2Parameter::CurrentValue() const {
 }
 
 void SmoothedVector2Parameter::Update(float deltaTime) {
-    if (x_) parameters_.Set(*x_, SmoothDamp(parameters_.Get(*x_), target_.x, velocity_.x, smoothTime_, deltaTime, maxSpeed_));
-    if (y_) parameters_.Set(*y_, SmoothDamp(parameters_.Get(*y_), target_.y, velocity_.y, smoothTime_, deltaTime, maxSpeed_));
+    if (x_)
+        parameters_.Set(*x_,
+                        SmoothDamp(parameters_.Get(*x_), target_.x, velocity_.x, smoothTime_, deltaTime, maxSpeed_));
+    if (y_)
+        parameters_.Set(*y_,
+                        SmoothDamp(parameters_.Get(*y_), target_.y, velocity_.y, smoothTime_, deltaTime, maxSpeed_));
 }
 
 }  // namespace vek::engine

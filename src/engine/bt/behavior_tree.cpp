@@ -64,7 +64,8 @@ void BehaviorTreeSystem::TickAll() {
     ticking_ = true;
     const size_t count = trees_.size();  // trees enabled meanwhile wait for the next frame
     for (size_t i = 0; i < count; ++i)
-        if (BehaviorTree* tree = trees_[i]; tree && tree->IsActiveAndEnabled()) tree->Tick();  // not while being destroyed
+        if (BehaviorTree* tree = trees_[i]; tree && tree->IsActiveAndEnabled())
+            tree->Tick();  // not while being destroyed
     ticking_ = false;
     std::erase(trees_, nullptr);
 }

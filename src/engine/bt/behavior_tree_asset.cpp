@@ -101,7 +101,8 @@ private:
             const YAML::Node list = Member(yaml, "children");
             LoadContext::PathScope scope(context_, "children");
             if (!list.IsSequence() || list.size() == 0) {
-                context_.Error(list.IsDefined() ? list : yaml, "a composite needs `children:`, a list of at least one node");
+                context_.Error(list.IsDefined() ? list : yaml,
+                               "a composite needs `children:`, a list of at least one node");
             } else {
                 size_t i = 0;
                 for (const YAML::Node& element : list) {

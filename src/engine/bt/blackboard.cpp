@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-
 namespace vek::engine {
 
 using content_detail::Describe;
@@ -31,11 +30,26 @@ int Blackboard::Declare(std::string name, VariableType type) {
     if (const VariableDeclaration* d = Find(name)) return d->slot;
     int slot = 0;
     switch (type) {
-        case VariableType::String: slot = static_cast<int>(strings_.size()); strings_.emplace_back(); break;
-        case VariableType::Bool: slot = static_cast<int>(bools_.size()); bools_.emplace_back(); break;
-        case VariableType::Int: slot = static_cast<int>(ints_.size()); ints_.push_back(0); break;
-        case VariableType::Float: slot = static_cast<int>(floats_.size()); floats_.push_back(0.0f); break;
-        case VariableType::Object: slot = static_cast<int>(objects_.size()); objects_.emplace_back(); break;
+        case VariableType::String:
+            slot = static_cast<int>(strings_.size());
+            strings_.emplace_back();
+            break;
+        case VariableType::Bool:
+            slot = static_cast<int>(bools_.size());
+            bools_.emplace_back();
+            break;
+        case VariableType::Int:
+            slot = static_cast<int>(ints_.size());
+            ints_.push_back(0);
+            break;
+        case VariableType::Float:
+            slot = static_cast<int>(floats_.size());
+            floats_.push_back(0.0f);
+            break;
+        case VariableType::Object:
+            slot = static_cast<int>(objects_.size());
+            objects_.emplace_back();
+            break;
     }
     declarations_.push_back({std::move(name), type, slot});
     return slot;
@@ -46,8 +60,8 @@ namespace bt_detail {
 namespace {
 
 bool ParseType(const std::string& text, VariableType& out) {
-    for (VariableType t : {VariableType::String, VariableType::Bool, VariableType::Int, VariableType::Float,
-                           VariableType::Object})
+    for (VariableType t :
+         {VariableType::String, VariableType::Bool, VariableType::Int, VariableType::Float, VariableType::Object})
         if (text == VariableTypeName(t)) {
             out = t;
             return true;
@@ -64,8 +78,9 @@ void ReadInitialValue(LoadContext& context, const YAML::Node& value, Blackboard&
         case VariableType::Float: ReadValue(context, value, out.At<float>(d.slot)); break;
         case VariableType::Object:
             if (!value.IsNull())
-                context.Error(value, "an object variable starts empty: a tree is shared by every actor, so it "
-                                     "cannot name a scene object");
+                context.Error(value,
+                              "an object variable starts empty: a tree is shared by every actor, so it "
+                              "cannot name a scene object");
             break;
     }
 }

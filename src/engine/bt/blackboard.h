@@ -40,11 +40,16 @@ public:
 
     template <VariableValue T>
     T& At(int slot) {
-        if constexpr (std::is_same_v<T, std::string>) return strings_[slot];
-        else if constexpr (std::is_same_v<T, bool>) return bools_[slot].value;
-        else if constexpr (std::is_same_v<T, int>) return ints_[slot];
-        else if constexpr (std::is_same_v<T, float>) return floats_[slot];
-        else return objects_[slot];
+        if constexpr (std::is_same_v<T, std::string>)
+            return strings_[slot];
+        else if constexpr (std::is_same_v<T, bool>)
+            return bools_[slot].value;
+        else if constexpr (std::is_same_v<T, int>)
+            return ints_[slot];
+        else if constexpr (std::is_same_v<T, float>)
+            return floats_[slot];
+        else
+            return objects_[slot];
     }
     template <VariableValue T>
     const T& At(int slot) const {

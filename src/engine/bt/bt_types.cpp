@@ -41,12 +41,9 @@ void RegisterVariableTasks(TypeRegistry& registry, const std::string& typeName, 
 
 void RegisterBehaviorTreeTypes(TypeRegistry& registry) {
     registry.Enum<AbortType>("AbortType", {{"None", 0}, {"Self", 1}, {"LowerPriority", 2}, {"Both", 3}});
-    registry.Enum<CompareOperation>("CompareOperation", {{"Equal", 0},
-                                                         {"NotEqual", 1},
-                                                         {"Less", 2},
-                                                         {"LessOrEqual", 3},
-                                                         {"Greater", 4},
-                                                         {"GreaterOrEqual", 5}});
+    registry.Enum<CompareOperation>(
+        "CompareOperation",
+        {{"Equal", 0}, {"NotEqual", 1}, {"Less", 2}, {"LessOrEqual", 3}, {"Greater", 4}, {"GreaterOrEqual", 5}});
     registry.Enum<LogLevel>("LogLevel", {{"Debug", 0}, {"Info", 1}, {"Warning", 2}, {"Error", 3}});
 
     RegisterComposite<NodeKind::Sequence>(registry, "Sequence");

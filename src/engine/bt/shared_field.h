@@ -15,9 +15,9 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
-#include <concepts>
 #include <type_traits>
 #include <utility>
 
@@ -34,28 +34,45 @@ enum class VariableType : uint8_t { String, Bool, Int, Float, Object };
 /// "string", "bool", "int", "float" or "object", as written in YAML.
 const char* VariableTypeName(VariableType type);
 
-template <typename T> struct VariableTypeOf;
-template <> struct VariableTypeOf<std::string> { static constexpr VariableType value = VariableType::String; };
-template <> struct VariableTypeOf<bool> { static constexpr VariableType value = VariableType::Bool; };
-template <> struct VariableTypeOf<int> { static constexpr VariableType value = VariableType::Int; };
-template <> struct VariableTypeOf<float> { static constexpr VariableType value = VariableType::Float; };
-template <> struct VariableTypeOf<Weak<Object>> { static constexpr VariableType value = VariableType::Object; };
+template <typename T>
+struct VariableTypeOf;
+template <>
+struct VariableTypeOf<std::string> {
+    static constexpr VariableType value = VariableType::String;
+};
+template <>
+struct VariableTypeOf<bool> {
+    static constexpr VariableType value = VariableType::Bool;
+};
+template <>
+struct VariableTypeOf<int> {
+    static constexpr VariableType value = VariableType::Int;
+};
+template <>
+struct VariableTypeOf<float> {
+    static constexpr VariableType value = VariableType::Float;
+};
+template <>
+struct VariableTypeOf<Weak<Object>> {
+    static constexpr VariableType value = VariableType::Object;
+};
 
 /// The C++ types a tree variable can hold.
 template <typename T>
-concept VariableValue = requires { VariableTypeOf<T>::value; };
+concept VariableValue = requires {
+    VariableTypeOf<T>::value;
+};
 
 template <VariableValue T>
 class SharedField {
 public:
-    static constexpr int kUnbound = -1;       // holds its authored value
-    static constexpr int kBindingFailed = -2; // written as a binding that did not load (the tree has errors)
+    static constexpr int kUnbound = -1;        // holds its authored value
+    static constexpr int kBindingFailed = -2;  // written as a binding that did not load (the tree has errors)
 
     SharedField() = default;
     /// The default authored value, for task classes: `SharedField<float> fade = 0.1f;`.
     template <typename U>
-        requires std::constructible_from<T, U&&>
-    SharedField(U&& value) : value_(std::forward<U>(value)) {}
+    requires std::constructible_from<T, U&&> SharedField(U&& value) : value_(std::forward<U>(value)) {}
 
     bool IsBound() const { return slot_ >= 0; }
     /// The variable's slot among the tree's variables of type T, or kUnbound / kBindingFailed.

@@ -46,8 +46,9 @@ enum class CompareOperation : uint8_t { Equal, NotEqual, Less, LessOrEqual, Grea
 template <VariableValue T>
 bool Holds(const T& a, CompareOperation operation, const T& b) {
     if constexpr (std::is_same_v<T, Weak<Object>>) {
-        return operation == CompareOperation::Equal ? a.Get() == b.Get()
-               : operation == CompareOperation::NotEqual ? a.Get() != b.Get() : false;
+        return operation == CompareOperation::Equal      ? a.Get() == b.Get()
+               : operation == CompareOperation::NotEqual ? a.Get() != b.Get()
+                                                         : false;
     } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
         switch (operation) {
             case CompareOperation::Equal: return a == b;

@@ -83,17 +83,11 @@ TaskStatus TreeInstance::TickNode(int index) {
 
     TaskStatus result = TaskStatus::Running;
     switch (node.kind) {
-        case NodeKind::Task:
-            result = tasks_[node.task]->OnUpdate();
-            break;
+        case NodeKind::Task: result = tasks_[node.task]->OnUpdate(); break;
         case NodeKind::Sequence:
         case NodeKind::Selector:
-        case NodeKind::RandomSelector:
-            result = RunOrdered(index, resumed);
-            break;
-        case NodeKind::Parallel:
-            result = RunParallel(index, resumed);
-            break;
+        case NodeKind::RandomSelector: result = RunOrdered(index, resumed); break;
+        case NodeKind::Parallel: result = RunParallel(index, resumed); break;
         case NodeKind::Inverter:
             result = TickNode(ChildAt(index, 0));
             if (result != TaskStatus::Running)
@@ -129,9 +123,7 @@ void TreeInstance::Enter(int index) {
     state.status = Status::Running;
     state.counter = 0;
     switch (node.kind) {
-        case NodeKind::Task:
-            tasks_[node.task]->OnStart();
-            break;
+        case NodeKind::Task: tasks_[node.task]->OnStart(); break;
         case NodeKind::RandomSelector: {
             Random& random = owner_.GetWorld().GetRandom();
             int* order = &order_[node.firstChild];
@@ -142,8 +134,7 @@ void TreeInstance::Enter(int index) {
             // Results of an earlier activation do not count as done in this one.
             for (int p = 0; p < node.childCount; ++p) states_[ChildAt(index, p)].status = Status::Inactive;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

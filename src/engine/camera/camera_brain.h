@@ -65,7 +65,7 @@ private:
     CameraBlendDefinition blend_;
     float blendElapsed_ = 0.0f;  // seconds
     bool blending_ = false;
-    bool showing_ = false;   // a live camera is shown: livePose_ is current
+    bool showing_ = false;    // a live camera is shown: livePose_ is current
     bool liveFresh_ = false;  // the live camera is new: it snaps instead of damping
     bool hasView_ = false;
 };

@@ -20,8 +20,7 @@ float ImpulseProfile(ImpulseShape shape, const Curve& customCurve, float duratio
     switch (shape) {
         case ImpulseShape::Custom: return customCurve.Evaluate(u);
         case ImpulseShape::Bump: return std::sin(kPi * (1.0f - (1.0f - u) * (1.0f - u)));
-        case ImpulseShape::Explosion:
-            return std::sin(6.0f * kPi * u) * (1.0f - u) * (1.0f - u) / kExplosionPeak;
+        case ImpulseShape::Explosion: return std::sin(6.0f * kPi * u) * (1.0f - u) * (1.0f - u) / kExplosionPeak;
         case ImpulseShape::Rumble: {
             const float envelope = std::clamp(std::min(u / 0.1f, (1.0f - u) / 0.2f), 0.0f, 1.0f);
             return envelope * std::sin(2.0f * kPi * kRumbleHz * elapsed);

@@ -16,8 +16,9 @@ void NotNegative(ValidationContext& v, const char* field, float value) {
 }  // namespace
 
 void RegisterCameraTypes(TypeRegistry& registry) {
-    registry.Enum<CameraBlendStyle>("CameraBlendStyle", {{"Cut", 0}, {"EaseInOut", 1}, {"EaseIn", 2},
-                                                         {"EaseOut", 3}, {"Linear", 4}, {"Custom", 5}});
+    registry.Enum<CameraBlendStyle>(
+        "CameraBlendStyle",
+        {{"Cut", 0}, {"EaseInOut", 1}, {"EaseIn", 2}, {"EaseOut", 3}, {"Linear", 4}, {"Custom", 5}});
     registry.Enum<CameraUpdateMethod>("CameraUpdateMethod", {{"FixedStep", 0}, {"PerFrame", 1}, {"Late", 2}});
     registry.Enum<ImpulseShape>("ImpulseShape", {{"Custom", 0}, {"Bump", 1}, {"Explosion", 2}, {"Rumble", 3}});
 
@@ -27,7 +28,8 @@ void RegisterCameraTypes(TypeRegistry& registry) {
         .Field("curve", &CameraBlendDefinition::curve)
         .Validate([](const CameraBlendDefinition& b, ValidationContext& v) {
             NotNegative(v, "time", b.time);
-            if (b.style == CameraBlendStyle::Custom && b.curve.Empty()) v.Error("curve", "a Custom blend needs a curve");
+            if (b.style == CameraBlendStyle::Custom && b.curve.Empty())
+                v.Error("curve", "a Custom blend needs a curve");
         });
     registry.Struct<CameraBlendOverride>("CameraBlendOverride")
         .Field("from", &CameraBlendOverride::from)
@@ -48,7 +50,8 @@ void RegisterCameraTypes(TypeRegistry& registry) {
         });
 
     auto lens = [](const VirtualCamera& c, ValidationContext& v) {
-        if (!(c.fieldOfView >= 1.0f && c.fieldOfView <= 179.0f)) v.Error("fieldOfView", "must be within 1 .. 179 degrees");
+        if (!(c.fieldOfView >= 1.0f && c.fieldOfView <= 179.0f))
+            v.Error("fieldOfView", "must be within 1 .. 179 degrees");
     };
     registry.Component<FollowLookCamera>("FollowLookCamera")
         .Field("priority", &VirtualCamera::priority_)

@@ -113,8 +113,8 @@ YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<Cont
     for (size_t i = 1; i < documents.size(); ++i)
         if (!documents[i].IsNull()) {
             const YAML::Mark at = documents[i].Mark();
-            errors.push_back({file, at.line + 1, at.column + 1, "",
-                              "a second YAML document: a content file holds one document"});
+            errors.push_back(
+                {file, at.line + 1, at.column + 1, "", "a second YAML document: a content file holds one document"});
             break;
         }
     DocumentCheck check{file, errors, std::max(kMaxNodes, text.size()), {}};
@@ -221,7 +221,8 @@ const Assets::Entry& Assets::LoadEntry(const std::string& normalized) {
             LoadContext::PathScope scope(context, "type");
             info = typeNode.IsScalar() ? registry_.Find(typeNode.Scalar()) : nullptr;
             if (!info || info->category != TypeCategory::Asset) {
-                context.Error(typeNode, fmt::format("unknown asset type '{}'", typeNode.IsScalar() ? typeNode.Scalar() : "?"));
+                context.Error(typeNode,
+                              fmt::format("unknown asset type '{}'", typeNode.IsScalar() ? typeNode.Scalar() : "?"));
                 info = nullptr;
             }
         }
@@ -260,9 +261,9 @@ std::shared_ptr<void> Assets::LoadChecked(std::string_view path, std::type_index
         return nullptr;
     }
     if (entry.type->type != type) {
-        errors.push_back({normalized, 0, 0, "",
-                          fmt::format("is a {} asset, expected {}", entry.type->name,
-                                      content_detail::NameOf(registry_, type))});
+        errors.push_back(
+            {normalized, 0, 0, "",
+             fmt::format("is a {} asset, expected {}", entry.type->name, content_detail::NameOf(registry_, type))});
         return nullptr;
     }
     return entry.value;

@@ -68,9 +68,7 @@ LoadContext::PathReset::PathReset(LoadContext& context, std::string path)
 LoadContext::PathReset::~PathReset() { context_.path_ = std::move(saved_); }
 
 LoadContext::FileScope::FileScope(LoadContext& context, std::string file)
-    : context_(context),
-      savedFile_(std::exchange(context.file_, std::move(file))),
-      savedPath_(context.path_) {}
+    : context_(context), savedFile_(std::exchange(context.file_, std::move(file))), savedPath_(context.path_) {}
 
 LoadContext::FileScope::~FileScope() {
     context_.file_ = std::move(savedFile_);

@@ -45,7 +45,7 @@ struct ObjectReference {
     std::string path;         // "/Root/Child" (scene-wide) or "Child", "../Sibling", "." (relative)
     std::string expected;     // what the target must carry, for the error message ("object", "StateManager")
     std::function<bool(Object& target)> bind;  // false when the target lacks what is expected
-    ContentError where;       // position of the path, for the error
+    ContentError where;                        // position of the path, for the error
 };
 
 class LoadContext {
@@ -115,8 +115,7 @@ public:
         owner_ = owner;
     }
     /// Queues a reference read from `at`; reports an error when no build is collecting them.
-    void AddReference(const YAML::Node& at, std::string path, std::string expected,
-                      std::function<bool(Object&)> bind);
+    void AddReference(const YAML::Node& at, std::string path, std::string expected, std::function<bool(Object&)> bind);
 
     /// An error at `at` (converted to 1-based line and column) for `field`, not yet recorded.
     ContentError MakeError(const YAML::Mark& at, std::string field, std::string_view message) const;

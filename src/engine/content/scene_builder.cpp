@@ -74,7 +74,7 @@ private:
     };
     std::vector<PendingCheck> checks_;
     std::unordered_map<std::string_view, std::vector<Object*>> rootsByName_;  // filled to resolve references
-    std::vector<std::string> templateStack_;  // templates being built, to refuse cycles
+    std::vector<std::string> templateStack_;                                  // templates being built, to refuse cycles
 };
 
 void Builder::Scene(const YAML::Node& document) {
@@ -282,7 +282,8 @@ void Builder::Components(Object& object, const YAML::Node& list) {
         const std::string label = fmt::format("components[{}]", i++);
         if (!node.IsMap()) {
             LoadContext::PathScope scope(context_, label);
-            context_.Error(node, fmt::format("expected a component (a mapping with `type:`), found {}", Describe(node)));
+            context_.Error(node,
+                           fmt::format("expected a component (a mapping with `type:`), found {}", Describe(node)));
             continue;
         }
         const YAML::Node typeNode = content_detail::Member(node, "type");
@@ -382,13 +383,14 @@ void Builder::Finish(bool discard, bool deferDestroy) {
 enum class FileKind { Scene, Template };
 
 struct BuildOptions {
-    bool keep = true;          // false: check only, tear down whatever was built
-    bool deferDestroy = false; // destroy through the end-of-frame path (safe inside callbacks)
+    bool keep = true;           // false: check only, tear down whatever was built
+    bool deferDestroy = false;  // destroy through the end-of-frame path (safe inside callbacks)
     Transform* parent = nullptr;
-    bool cloneName = false;    // append "(Clone)" to the root's name
+    bool cloneName = false;  // append "(Clone)" to the root's name
 };
 
-SceneBuild BuildFile(World& world, Assets& assets, const std::string& path, FileKind kind, const BuildOptions& options) {
+SceneBuild BuildFile(World& world, Assets& assets, const std::string& path, FileKind kind,
+                     const BuildOptions& options) {
     SceneBuild result;
     std::vector<ContentError> parseErrors;
     const YAML::Node* document = assets.Document(path, parseErrors);

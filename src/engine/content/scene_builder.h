@@ -31,7 +31,8 @@
 namespace vek::engine {
 
 struct SceneBuild {
-    std::vector<Object*> roots;  // the top objects built (children of the parent given to Instantiate); empty after a failure
+    std::vector<Object*>
+        roots;  // the top objects built (children of the parent given to Instantiate); empty after a failure
     std::vector<ContentError> errors;
     bool Ok() const { return errors.empty(); }
 };

@@ -99,9 +99,7 @@ namespace {
 
 using content_detail::Describe;
 
-bool IsQuoted(const YAML::Node& node) {
-    return node.Tag() == "!" || node.Tag() == "tag:yaml.org,2002:str";
-}
+bool IsQuoted(const YAML::Node& node) { return node.Tag() == "!" || node.Tag() == "tag:yaml.org,2002:str"; }
 
 /// A plain (unquoted) scalar's text, or nullptr after reporting `expected`.
 const std::string* PlainScalar(LoadContext& context, const YAML::Node& node, std::string_view expected) {
@@ -150,8 +148,9 @@ void ReadVector(LoadContext& context, const YAML::Node& node, V& out, std::strin
 
 bool ReadKeyframe(LoadContext& context, const YAML::Node& node, Keyframe& key) {
     if (!node.IsSequence() || (node.size() != 2 && node.size() != 4)) {
-        context.Error(node, fmt::format("expected a key [time, value] or [time, value, inTangent, outTangent], found {}",
-                                        Describe(node)));
+        context.Error(node,
+                      fmt::format("expected a key [time, value] or [time, value, inTangent, outTangent], found {}",
+                                  Describe(node)));
         return false;
     }
     size_t before = context.Errors().size();
@@ -220,8 +219,12 @@ void ReadScalar(LoadContext& context, const YAML::Node& node, std::string& out) 
     out = node.Scalar();
 }
 
-void ReadScalar(LoadContext& context, const YAML::Node& node, Vec2& out) { ReadVector<2>(context, node, out, "[x, y]"); }
-void ReadScalar(LoadContext& context, const YAML::Node& node, Vec3& out) { ReadVector<3>(context, node, out, "[x, y, z]"); }
+void ReadScalar(LoadContext& context, const YAML::Node& node, Vec2& out) {
+    ReadVector<2>(context, node, out, "[x, y]");
+}
+void ReadScalar(LoadContext& context, const YAML::Node& node, Vec3& out) {
+    ReadVector<3>(context, node, out, "[x, y, z]");
+}
 void ReadScalar(LoadContext& context, const YAML::Node& node, Vec4& out) {
     ReadVector<4>(context, node, out, "[x, y, z, w]");
 }
@@ -350,7 +353,8 @@ bool ReadFlagSet(LoadContext& context, const YAML::Node& node, const TypeInfo& i
             if (value > 0 && (value & (value - 1)) == 0) bits += (bits.empty() ? "" : ", ") + std::to_string(value);
         }
         if (number < 0 || (number & ~all) != 0) {
-            context.Error(node, fmt::format("{} is not a combination of {} flags ({})", node.Scalar(), info.name, bits));
+            context.Error(node,
+                          fmt::format("{} is not a combination of {} flags ({})", node.Scalar(), info.name, bits));
             return false;
         }
         out = static_cast<int>(number);

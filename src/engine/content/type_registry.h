@@ -151,7 +151,9 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     template <typename T>
-    const TypeInfo* Find() const { return Find(std::type_index(typeid(T))); }
+    const TypeInfo* Find() const {
+        return Find(std::type_index(typeid(T)));
+    }
 
     /// A new default instance of the type `name` when it is T or a kind of the family T;
     /// nullptr otherwise.
@@ -176,19 +178,30 @@ void ReadValue(LoadContext& context, const YAML::Node& node, T& out);
 
 namespace content_detail {
 
-template <typename T> struct IsVector : std::false_type {};
-template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <typename T> struct IsOptional : std::false_type {};
-template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <typename T> struct IsStringMap : std::false_type {};
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsStringMap : std::false_type {};
 template <typename T, typename H, typename Q, typename A>
 struct IsStringMap<std::unordered_map<std::string, T, H, Q, A>> : std::true_type {};
-template <typename T> struct IsWeak : std::false_type {};
-template <typename T> struct IsWeak<Weak<T>> : std::true_type {};
-template <typename T> struct IsAssetRef : std::false_type {};
-template <typename T> struct IsAssetRef<AssetRef<T>> : std::true_type {};
-template <typename T> struct IsUniquePtr : std::false_type {};
-template <typename T> struct IsUniquePtr<std::unique_ptr<T>> : std::true_type {};
+template <typename T>
+struct IsWeak : std::false_type {};
+template <typename T>
+struct IsWeak<Weak<T>> : std::true_type {};
+template <typename T>
+struct IsAssetRef : std::false_type {};
+template <typename T>
+struct IsAssetRef<AssetRef<T>> : std::true_type {};
+template <typename T>
+struct IsUniquePtr : std::false_type {};
+template <typename T>
+struct IsUniquePtr<std::unique_ptr<T>> : std::true_type {};
 
 void ReadScalar(LoadContext& context, const YAML::Node& node, bool& out);
 void ReadScalar(LoadContext& context, const YAML::Node& node, int& out);
@@ -203,7 +216,9 @@ void ReadScalar(LoadContext& context, const YAML::Node& node, Curve& out);
 void ReadScalar(LoadContext& context, const YAML::Node& node, AssetPath& out);
 
 template <typename T>
-concept HasScalarReader = requires(LoadContext& c, const YAML::Node& n, T& v) { ReadScalar(c, n, v); };
+concept HasScalarReader = requires(LoadContext& c, const YAML::Node& n, T& v) {
+    ReadScalar(c, n, v);
+};
 
 /// The value of enum `type` written at `node`: a declared name or number, or for a flag set the
 /// combined flags; false after an error.
@@ -218,8 +233,7 @@ bool ReadKey(LoadContext& context, const YAML::Node& key, std::string& out);
 void ReadObjectPath(LoadContext& context, const YAML::Node& node, std::string expected,
                     std::function<bool(Object&)> bind);
 /// Loads (once) the asset written at `node` as a path; it must be of registered type `type`.
-std::shared_ptr<void> ReadAsset(LoadContext& context, const YAML::Node& node, std::type_index type,
-                                std::string& path);
+std::shared_ptr<void> ReadAsset(LoadContext& context, const YAML::Node& node, std::type_index type, std::string& path);
 /// A new kind of family `family` named by the `type:` key of mapping `node`, with its fields
 /// read; returns a family-base pointer, or nullptr after an error.
 void* ReadKind(LoadContext& context, const YAML::Node& node, std::type_index family);
@@ -331,19 +345,24 @@ TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, M C::*member) {
 
 template <typename T>
 TypeBuilder<T>& TypeBuilder<T>::Validate(std::function<void(const T&, ValidationContext&)> validator) {
-    info_->validators.push_back([fn = std::move(validator)](const void* self, ValidationContext& v) {
-        fn(*static_cast<const T*>(self), v);
-    });
+    info_->validators.push_back(
+        [fn = std::move(validator)](const void* self, ValidationContext& v) { fn(*static_cast<const T*>(self), v); });
     return *this;
 }
 
 namespace content_detail {
 template <typename T>
-void* Create() { return new T(); }
+void* Create() {
+    return new T();
+}
 template <typename T>
-void Destroy(void* p) { delete static_cast<T*>(p); }
+void Destroy(void* p) {
+    delete static_cast<T*>(p);
+}
 template <typename Base, typename Derived>
-void* ToFamily(void* p) { return static_cast<Base*>(static_cast<Derived*>(p)); }
+void* ToFamily(void* p) {
+    return static_cast<Base*>(static_cast<Derived*>(p));
+}
 }  // namespace content_detail
 
 template <typename E>
@@ -398,9 +417,8 @@ template <typename C>
 void TypeRegistry::CheckBuilt(std::function<void(const C&, ValidationContext&)> check) {
     auto it = byType_.find(std::type_index(typeid(C)));
     VEK_ASSERT(it != byType_.end() && it->second->IsComponent(), "CheckBuilt needs a registered component type");
-    it->second->buildChecks.push_back([fn = std::move(check)](const void* self, ValidationContext& v) {
-        fn(*static_cast<const C*>(self), v);
-    });
+    it->second->buildChecks.push_back(
+        [fn = std::move(check)](const void* self, ValidationContext& v) { fn(*static_cast<const C*>(self), v); });
 }
 
 template <typename T>

@@ -17,7 +17,7 @@ AssertHook SetAssertHook(AssertHook hook);
 
 }  // namespace vek::engine
 
-#define VEK_ASSERT(cond, msg)                                                   \
-    do {                                                                        \
-        if (!(cond)) ::vek::engine::AssertFailed(__FILE__, __LINE__, (msg));    \
+#define VEK_ASSERT(cond, msg)                                                \
+    do {                                                                     \
+        if (!(cond)) ::vek::engine::AssertFailed(__FILE__, __LINE__, (msg)); \
     } while (false)

@@ -41,8 +41,10 @@ namespace {
 
 /// JSON has no NaN or infinity: those are written as null.
 void AppendJsonNumber(std::string& out, double value) {
-    if (std::isfinite(value)) fmt::format_to(std::back_inserter(out), "{}", value);
-    else out += "null";
+    if (std::isfinite(value))
+        fmt::format_to(std::back_inserter(out), "{}", value);
+    else
+        out += "null";
 }
 
 }  // namespace

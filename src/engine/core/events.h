@@ -10,13 +10,13 @@
 // - Each line is flushed when written, so a killed process leaves every event before the kill.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <array>
 #include <variant>
 #include <vector>
 

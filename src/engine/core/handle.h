@@ -46,7 +46,10 @@ public:
     explicit operator bool() const { return Alive(); }
     T* operator->() const { return Checked(); }
     T& operator*() const { return *Checked(); }
-    void Reset() { ptr_ = nullptr; life_.reset(); }
+    void Reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
 
     friend bool operator==(const Weak& a, const Weak& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Weak& a, const T* b) { return a.Get() == b; }

@@ -6,8 +6,9 @@ namespace vek::engine {
 
 namespace {
 constexpr const char* kNames[] = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "A",      "B",     "C",      "D",   "E",         "F",  "G",    "H",    "I",     "J",  "K",  "L",
+    "M",      "N",     "O",      "P",   "Q",         "R",  "S",    "T",    "U",     "V",  "W",  "X",
+    "Y",      "Z",     "0",      "1",   "2",         "3",  "4",    "5",    "6",     "7",  "8",  "9",
     "Escape", "Space", "Return", "Tab", "Backspace", "Up", "Down", "Left", "Right", "F1", "F2", "F3",
 };
 static_assert(std::size(kNames) == static_cast<size_t>(Key::Count));
@@ -15,7 +16,8 @@ static_assert(std::size(kNames) == static_cast<size_t>(Key::Count));
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 }  // namespace

@@ -36,7 +36,9 @@ Log::Sink Log::StderrSink() {
 }
 
 LogCapture::LogCapture(Log& log) : log_(log) {
-    id_ = log_.AddSink([this](LogLevel level, std::string_view message) { lines_.push_back({level, std::string(message)}); });
+    id_ = log_.AddSink([this](LogLevel level, std::string_view message) {
+        lines_.push_back({level, std::string(message)});
+    });
 }
 
 LogCapture::~LogCapture() { log_.RemoveSink(id_); }
@@ -48,7 +50,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 }
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.level == level; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.level == level; }));
 }
 
 }  // namespace vek::engine

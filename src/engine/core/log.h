@@ -36,13 +36,21 @@ public:
     void Write(LogLevel level, std::string_view message);
 
     template <typename... Args>
-    void Debug(fmt::format_string<Args...> f, Args&&... args) { Format(LogLevel::Debug, f, std::forward<Args>(args)...); }
+    void Debug(fmt::format_string<Args...> f, Args&&... args) {
+        Format(LogLevel::Debug, f, std::forward<Args>(args)...);
+    }
     template <typename... Args>
-    void Info(fmt::format_string<Args...> f, Args&&... args) { Format(LogLevel::Info, f, std::forward<Args>(args)...); }
+    void Info(fmt::format_string<Args...> f, Args&&... args) {
+        Format(LogLevel::Info, f, std::forward<Args>(args)...);
+    }
     template <typename... Args>
-    void Warn(fmt::format_string<Args...> f, Args&&... args) { Format(LogLevel::Warning, f, std::forward<Args>(args)...); }
+    void Warn(fmt::format_string<Args...> f, Args&&... args) {
+        Format(LogLevel::Warning, f, std::forward<Args>(args)...);
+    }
     template <typename... Args>
-    void Error(fmt::format_string<Args...> f, Args&&... args) { Format(LogLevel::Error, f, std::forward<Args>(args)...); }
+    void Error(fmt::format_string<Args...> f, Args&&... args) {
+        Format(LogLevel::Error, f, std::forward<Args>(args)...);
+    }
 
     /// A sink that prints "[level] message" to standard error.
     static Sink StderrSink();

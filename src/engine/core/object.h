@@ -93,7 +93,8 @@ private:
     template <typename T>
     T* FindUsable(bool includeInactive) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_ && (includeInactive || c->Enabled())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_ && (includeInactive || c->Enabled()))
+                return t;
         return nullptr;
     }
     void OnParentChanged();

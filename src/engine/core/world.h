@@ -182,9 +182,9 @@ private:
 
     std::vector<std::pair<const void*, std::unique_ptr<WorldSystem>>> systems_;
     std::vector<std::unique_ptr<Object>> objects_;
-    std::vector<Component*> components_;      // creation order
+    std::vector<Component*> components_;  // creation order
     std::vector<Component*> pendingStart_;
-    std::vector<Component*> batchPending_;    // waiting for the creation batch to end
+    std::vector<Component*> batchPending_;  // waiting for the creation batch to end
     std::vector<Object*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     int batchDepth_ = 0;

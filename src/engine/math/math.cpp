@@ -21,9 +21,7 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(glm::radians(degrees), axis / len);
 }
 
-Quat EulerToQuat(const Vec3& e) {
-    return AngleAxis(e.y, kUp) * AngleAxis(e.x, kRight) * AngleAxis(e.z, kForward);
-}
+Quat EulerToQuat(const Vec3& e) { return AngleAxis(e.y, kUp) * AngleAxis(e.x, kRight) * AngleAxis(e.z, kForward); }
 
 Vec3 QuatToEuler(const Quat& qIn) {
     // Inverse of yaw * pitch * roll: read the rotation matrix (columns are the rotated axes).

@@ -43,7 +43,7 @@ struct ColliderBullet {
 
     SimObject sim;
     std::unique_ptr<btCollisionShape> shape;
-    ColliderShape built;  // what `shape` was built from
+    ColliderShape built;       // what `shape` was built from
     btCollisionObject object;  // used while standalone
     Place place = Place::Out;
     Rigidbody* attached = nullptr;
@@ -64,8 +64,8 @@ struct BodyBullet {
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider*> parts;  // the solid colliders of the shape, in child order
     Vec3 centerOfMass{0.0f};       // in the object's space; Bullet's body origin sits there
-    bool inWorld = false;  // has a shape, so Bullet simulates it
-    size_t slot = 0;       // index in the world's body list
+    bool inWorld = false;          // has a shape, so Bullet simulates it
+    size_t slot = 0;               // index in the world's body list
 
     // What was applied, compared each fixed step.
     Pose pose;

@@ -84,8 +84,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& shape) {
             box->setMargin(std::min(kMargin, 0.5f * half[half.minAxis()]));
             return box;
         }
-        case ColliderShape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(shape.size.x);
+        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(shape.size.x);
         case ColliderShape::Kind::Capsule: {
             const float radius = shape.size.x;
             return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, shape.size.y - 2.0f * radius));
@@ -98,10 +97,8 @@ float Volume(const ColliderShape& shape) {
     constexpr float kPi = 3.14159265f;
     const float r = shape.size.x;
     switch (shape.kind) {
-        case ColliderShape::Kind::Box:
-            return shape.size.x * shape.size.y * shape.size.z;
-        case ColliderShape::Kind::Sphere:
-            return 4.0f / 3.0f * kPi * r * r * r;
+        case ColliderShape::Kind::Box: return shape.size.x * shape.size.y * shape.size.z;
+        case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * kPi * r * r * r;
         case ColliderShape::Kind::Capsule:
             return kPi * r * r * std::max(0.0f, shape.size.y - 2.0f * r) + 4.0f / 3.0f * kPi * r * r * r;
     }
@@ -295,17 +292,14 @@ void PhysicsWorld::Attach(Collider& collider) {
 void PhysicsWorld::Detach(Collider& collider) {
     ColliderBullet& cb = *collider.bullet_;
     switch (cb.place) {
-        case ColliderBullet::Place::Standalone:
-            bullet_->world.removeCollisionObject(&cb.object);
-            break;
+        case ColliderBullet::Place::Standalone: bullet_->world.removeCollisionObject(&cb.object); break;
         case ColliderBullet::Place::InBody: {
             std::vector<Collider*>& parts = cb.attached->bullet_->parts;
             parts.erase(std::find(parts.begin(), parts.end(), &collider));
             RebuildBody(*cb.attached);
             break;
         }
-        case ColliderBullet::Place::Out:
-            break;
+        case ColliderBullet::Place::Out: break;
     }
     cb.place = ColliderBullet::Place::Out;
     cb.attached = nullptr;

@@ -124,7 +124,7 @@ private:
     std::unique_ptr<TriggerTracker> triggers_;
     std::vector<Collider*> colliders_;  // in the simulation, in order of entry
     std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> scratch_;    // subtree walks
+    std::vector<Collider*> scratch_;  // subtree walks
 };
 
 /// The physics of `world` (created on first use).

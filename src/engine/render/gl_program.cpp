@@ -18,7 +18,8 @@ std::string CompileLog(GLuint shader) {
     return log;
 }
 
-GLuint Compile(GLenum stage, const std::array<std::string_view, 5>& parts, const std::string& name, std::string& error) {
+GLuint Compile(GLenum stage, const std::array<std::string_view, 5>& parts, const std::string& name,
+               std::string& error) {
     GLuint shader = glCreateShader(stage);
     std::array<const GLchar*, 5> data{};
     std::array<GLint, 5> lengths{};

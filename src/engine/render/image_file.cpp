@@ -10,8 +10,8 @@
 namespace vek::engine {
 
 bool WritePng(const std::filesystem::path& file, const Image& image, std::string& error) {
-    const size_t expected = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) *
-                            static_cast<size_t>(image.channels);
+    const size_t expected =
+        static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * static_cast<size_t>(image.channels);
     if (image.width <= 0 || image.height <= 0 || (image.channels != 3 && image.channels != 4) ||
         image.pixels.size() != expected) {
         error = file.string() + ": no image to write";

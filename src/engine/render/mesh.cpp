@@ -8,9 +8,9 @@ namespace vek::engine {
 
 namespace {
 
-constexpr int kSegments = 24;        // around the y axis
-constexpr int kSphereRows = 16;      // pole to pole
-constexpr int kHemisphereRows = 8;   // pole to equator
+constexpr int kSegments = 24;          // around the y axis
+constexpr int kSphereRows = 16;        // pole to pole
+constexpr int kHemisphereRows = 8;     // pole to equator
 constexpr float kCapsuleStep = 16.0f;  // capsule proportions are rounded to 1/16
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -108,7 +108,8 @@ MeshData Capsule(float height) {
         for (int r = 0; r <= kHemisphereRows; ++r) {
             const float polar = 0.5f * kPi * (static_cast<float>(half) + static_cast<float>(r) / kHemisphereRows);
             const float y = (half == 0 ? centreY : -centreY) + 0.5f * std::cos(polar);
-            AddRow(mesh, y, 0.5f * std::sin(polar), std::sin(polar), std::cos(polar), 0.5f + y / std::max(height, 1.0f));
+            AddRow(mesh, y, 0.5f * std::sin(polar), std::sin(polar), std::cos(polar),
+                   0.5f + y / std::max(height, 1.0f));
         }
     AddLattice(mesh, 0, 2 * (kHemisphereRows + 1));
     return mesh;

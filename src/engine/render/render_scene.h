@@ -40,9 +40,12 @@ public:
 private:
     template <typename T>
     std::vector<T*>& List() {
-        if constexpr (std::is_same_v<T, MeshRenderer>) return renderers_;
-        else if constexpr (std::is_same_v<T, RenderCamera>) return cameras_;
-        else return lights_;
+        if constexpr (std::is_same_v<T, MeshRenderer>)
+            return renderers_;
+        else if constexpr (std::is_same_v<T, RenderCamera>)
+            return cameras_;
+        else
+            return lights_;
     }
 
     std::vector<MeshRenderer*> renderers_;

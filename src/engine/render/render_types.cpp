@@ -25,7 +25,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("colors", &Material::colors_)
         .Field("textures", &Material::textures_);
 
-    registry.Enum<MeshKind>("MeshKind", {{"Capsule", 0}, {"Box", 1}, {"Sphere", 2}, {"Cylinder", 3}, {"Disc", 4}, {"Plane", 5}});
+    registry.Enum<MeshKind>("MeshKind",
+                            {{"Capsule", 0}, {"Box", 1}, {"Sphere", 2}, {"Cylinder", 3}, {"Disc", 4}, {"Plane", 5}});
 
     registry.Component<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
@@ -48,7 +49,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
             if (!Positive(c.fieldOfView) || c.fieldOfView >= 180.0f)
                 v.Error("fieldOfView", "must be an angle in degrees between 0 and 180");
             if (!Positive(c.nearClip)) v.Error("nearClip", "must be a distance above 0");
-            if (!std::isfinite(c.farClip) || !(c.farClip > c.nearClip)) v.Error("farClip", "must be finite and beyond nearClip");
+            if (!std::isfinite(c.farClip) || !(c.farClip > c.nearClip))
+                v.Error("farClip", "must be finite and beyond nearClip");
         });
 
     registry.Component<DirectionalLight>("DirectionalLight")
@@ -57,7 +59,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("ambient", &DirectionalLight::ambient)
         .Field("shadows", &DirectionalLight::shadows)
         .Validate([](const DirectionalLight& l, ValidationContext& v) {
-            if (!std::isfinite(l.intensity) || l.intensity < 0.0f) v.Error("intensity", "must be finite and at least 0");
+            if (!std::isfinite(l.intensity) || l.intensity < 0.0f)
+                v.Error("intensity", "must be finite and at least 0");
         });
 }
 

@@ -33,11 +33,11 @@ namespace vek::engine {
 
 namespace {
 
-constexpr int kShadowMapSize = 1024;       // texels per side
-constexpr float kShadowHalfSize = 14.0f;   // scene units covered around the camera's focus
-constexpr float kShadowDepth = 60.0f;      // scene units in front of and behind the focus
-constexpr float kFocusDistance = 25.0f;    // farthest focus from the camera, scene units
-constexpr int kShadowUnit = 7;             // material textures take units 0 up
+constexpr int kShadowMapSize = 1024;      // texels per side
+constexpr float kShadowHalfSize = 14.0f;  // scene units covered around the camera's focus
+constexpr float kShadowDepth = 60.0f;     // scene units in front of and behind the focus
+constexpr float kFocusDistance = 25.0f;   // farthest focus from the camera, scene units
+constexpr int kShadowUnit = 7;            // material textures take units 0 up
 constexpr Vec4 kDefaultClear{0.08f, 0.08f, 0.1f, 1.0f};
 constexpr Vec3 kDefaultLightDirection{0.35f, -0.8f, 0.45f};
 
@@ -173,7 +173,7 @@ struct Renderer::Impl {
     uint64_t serial = nextSerial++;
     RendererSettings settings;
     GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;  // drawn into, multisampled when asked
-    GLuint resolved = 0, resolvedColor = 0;             // the finished image (when multisampled)
+    GLuint resolved = 0, resolvedColor = 0;            // the finished image (when multisampled)
     int samples = 1;
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
@@ -255,7 +255,8 @@ bool Renderer::Impl::Init(std::string& error) {
     glGenRenderbuffers(1, &colorBuffer);
     glGenRenderbuffers(1, &depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, settings.width, settings.height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, settings.width,
+                                     settings.height);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT24, settings.width,
                                      settings.height);
@@ -318,19 +319,23 @@ bool Renderer::Impl::Init(std::string& error) {
     glBindVertexArray(lineStream.vao);
     glBindBuffer(GL_ARRAY_BUFFER, lineStream.vbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DebugVertex), reinterpret_cast<void*>(offsetof(DebugVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DebugVertex),
+                          reinterpret_cast<void*>(offsetof(DebugVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DebugVertex), reinterpret_cast<void*>(offsetof(DebugVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DebugVertex),
+                          reinterpret_cast<void*>(offsetof(DebugVertex, color)));
 
     glGenVertexArrays(1, &overlayStream.vao);
     glGenBuffers(1, &overlayStream.vbo);
     glBindVertexArray(overlayStream.vao);
     glBindBuffer(GL_ARRAY_BUFFER, overlayStream.vbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenDisc), reinterpret_cast<void*>(offsetof(ScreenDisc, center)));
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenDisc),
+                          reinterpret_cast<void*>(offsetof(ScreenDisc, center)));
     glVertexAttribDivisor(0, 1);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenDisc), reinterpret_cast<void*>(offsetof(ScreenDisc, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenDisc),
+                          reinterpret_cast<void*>(offsetof(ScreenDisc, color)));
     glVertexAttribDivisor(1, 1);
     glBindVertexArray(0);
 
@@ -447,15 +452,17 @@ FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLi
         // texels so they do not shimmer as the camera moves.
         const Vec3 forward = eye.Forward();
         float distance = kFocusDistance * 0.5f;
-        if (forward.y < -0.05f && frame.cameraPos.y > 0.0f) distance = std::min(frame.cameraPos.y / -forward.y, kFocusDistance);
+        if (forward.y < -0.05f && frame.cameraPos.y > 0.0f)
+            distance = std::min(frame.cameraPos.y / -forward.y, kFocusDistance);
         const Vec3 focus = frame.cameraPos + forward * distance;
         const Mat4 lightView = ViewFromPose(Vec3(0.0f), LookRotation(frame.lightDir).value_or(IdentityQuat()));
         Vec3 center = Vec3(lightView * Vec4(focus, 1.0f));
         const float texel = 2.0f * kShadowHalfSize / kShadowMapSize;
         center.x = std::floor(center.x / texel) * texel;
         center.y = std::floor(center.y / texel) * texel;
-        const Mat4 projection = glm::ortho(center.x - kShadowHalfSize, center.x + kShadowHalfSize, center.y - kShadowHalfSize,
-                                           center.y + kShadowHalfSize, -center.z - kShadowDepth, -center.z + kShadowDepth);
+        const Mat4 projection =
+            glm::ortho(center.x - kShadowHalfSize, center.x + kShadowHalfSize, center.y - kShadowHalfSize,
+                       center.y + kShadowHalfSize, -center.z - kShadowDepth, -center.z + kShadowDepth);
         frame.shadowMatrix = projection * lightView;
     }
     return frame;

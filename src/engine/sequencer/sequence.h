@@ -84,7 +84,7 @@ struct SequenceClip {
 /// code finds tracks by name.
 struct SequenceTrack {
     virtual ~SequenceTrack() = default;
-    std::string name;     // e.g. "AttackTrack"
+    std::string name;  // e.g. "AttackTrack"
     /// Path of the bound object: empty or "." is the player's object, "a/b" a descendant of it,
     /// "/Root/a" a path from a scene root.
     std::string binding;

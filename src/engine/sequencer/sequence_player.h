@@ -142,10 +142,10 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool frozen_ = false;
-    bool fresh_ = false;                 // next evaluation starts at time_, markers at it included
-    bool freshAfterAnimation_ = false;   // fresh_ was asked after the Animation phase of freshFrame_
+    bool fresh_ = false;                // next evaluation starts at time_, markers at it included
+    bool freshAfterAnimation_ = false;  // fresh_ was asked after the Animation phase of freshFrame_
     int64_t freshFrame_ = 0;
-    int64_t evaluatedFrame_ = -2;        // the frame of the latest EvaluateFrame()
+    int64_t evaluatedFrame_ = -2;  // the frame of the latest EvaluateFrame()
 };
 
 /// Runs every enabled sequence player once per frame, in the Sequencer phase.

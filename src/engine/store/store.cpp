@@ -215,12 +215,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, Log& lo
         return store;
     }
     if (!existed) return inMemory(fmt::format("cannot create {}: {}", name, failure.reason));
-    if (!failure.damaged) return inMemory(fmt::format("cannot use {} ({}); the file is left as it is", name, failure.reason));
+    if (!failure.damaged)
+        return inMemory(fmt::format("cannot use {} ({}); the file is left as it is", name, failure.reason));
 
     const fs::path aside = MoveAside(file, ec);
     if (ec) {
-        return inMemory(fmt::format("{} is damaged ({}) and cannot be moved aside: {}", name, failure.reason,
-                                    ec.message()));
+        return inMemory(
+            fmt::format("{} is damaged ({}) and cannot be moved aside: {}", name, failure.reason, ec.message()));
     }
     log.Error("store: {} is damaged ({}); moved it to {} and started a fresh store", name, failure.reason,
               aside.string());
@@ -288,11 +289,15 @@ void KeyValueStore::RunInMemoryFrom(const Connection& file, std::string_view why
     inMemory_ = true;
     const std::optional<int> copied = connection_ ? file.CopyKeysTo(*connection_) : std::nullopt;
     if (copied) {
-        log_.Error("store: {}; the file is left as it is and its {} keys and every change are kept in memory for "
-                   "this session only", why, *copied);
+        log_.Error(
+            "store: {}; the file is left as it is and its {} keys and every change are kept in memory for "
+            "this session only",
+            why, *copied);
     } else {
-        log_.Error("store: {}; the file is left as it is, its keys cannot be read, and keys are kept in memory for "
-                   "this session only", why);
+        log_.Error(
+            "store: {}; the file is left as it is, its keys cannot be read, and keys are kept in memory for "
+            "this session only",
+            why);
     }
 }
 

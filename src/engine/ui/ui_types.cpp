@@ -12,7 +12,8 @@ void RegisterUiTypes(TypeRegistry& registry) {
         .Field("center", &FixedJoystick::center)
         .Field("radius", &FixedJoystick::radius)
         .Validate([](const FixedJoystick& j, ValidationContext& v) {
-            if (!std::isfinite(j.radius) || j.radius <= 0.0f) v.Error("radius", "must be a finite number of pixels above 0");
+            if (!std::isfinite(j.radius) || j.radius <= 0.0f)
+                v.Error("radius", "must be a finite number of pixels above 0");
         });
 }
 

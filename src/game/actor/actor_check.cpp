@@ -30,9 +30,9 @@ constexpr std::string_view kHurtReason = "hit resolution plays it when the actor
 constexpr NeededState kIdle{ConstPool::Idle, "every skill that does not loop hands back to it"};
 constexpr NeededState kIdle2{ConstPool::Idle2, "the actor rests in it in phase 5"};
 constexpr NeededState kQTEStrike{ConstPool::A_QTE, "a QTE window plays it on the player character"};
-constexpr NeededState kHurtStates[] = {{ConstPool::Hurt_Back, kHurtReason}, {ConstPool::Hurt_Left, kHurtReason},
+constexpr NeededState kHurtStates[] = {{ConstPool::Hurt_Back, kHurtReason},  {ConstPool::Hurt_Left, kHurtReason},
                                        {ConstPool::Hurt_Right, kHurtReason}, {ConstPool::Hurt_Down, kHurtReason},
-                                       {ConstPool::Hurt_Fly, kHurtReason},  {ConstPool::Hurt_Stun, kHurtReason},
+                                       {ConstPool::Hurt_Fly, kHurtReason},   {ConstPool::Hurt_Stun, kHurtReason},
                                        {ConstPool::Hurt_Up, kHurtReason}};
 
 std::vector<NeededState> NeededStates(const StateManager& actor) {
@@ -108,9 +108,8 @@ private:
 }  // namespace
 
 void RegisterActorChecks(engine::TypeRegistry& registry) {
-    registry.CheckBuilt<AnimationManager>([](const AnimationManager& am, engine::ValidationContext& v) {
-        ActorCheck(am, v).Run();
-    });
+    registry.CheckBuilt<AnimationManager>(
+        [](const AnimationManager& am, engine::ValidationContext& v) { ActorCheck(am, v).Run(); });
 }
 
 }  // namespace vek::game

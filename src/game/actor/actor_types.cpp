@@ -46,7 +46,8 @@ void RegisterEnums(engine::TypeRegistry& r) {
     r.Enum<Dir>("Dir", {{"上", 0}, {"左", 1}, {"右", 2}, {"none", 3}});
     r.Enum<Contains>("Contains", {{"none", 0}, {"包含", 1}, {"不包含", 2}});
     r.Enum<ButtonEvent>("ButtonEvent", {{"attackA", 0}, {"attackB", 1}, {"Roll", 2}});
-    r.Flags<KeyList>("KeyList", {{"攻击", 2}, {"闪避", 4}, {"移动", 8}, {"QTE", 16}, {"左闪避", 32}, {"右闪避", 64}, {"All", 126}});
+    r.Flags<KeyList>(
+        "KeyList", {{"攻击", 2}, {"闪避", 4}, {"移动", 8}, {"QTE", 16}, {"左闪避", 32}, {"右闪避", 64}, {"All", 126}});
 }
 
 void RegisterAssets(engine::TypeRegistry& r) {

@@ -1,8 +1,8 @@
 #include "game/actor/input_manager.h"
 
+#include "engine/anim/animation_player.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "engine/anim/animation_player.h"
 #include "game/actor/state_manager.h"
 
 #include <cmath>
@@ -81,7 +81,8 @@ void InputManager::FixedUpdate() {
     const engine::Vec2 onScreen = fj ? engine::Vec2(fj->Horizontal(), fj->Vertical()) : engine::Vec2(0.0f);
     const bool onScreenDeflected = std::fabs(onScreen.x) > kStickThreshold || std::fabs(onScreen.y) > kStickThreshold;
     if (!InputTarget) {
-        const engine::Vec2 fromKeys(KeyAxis(keys, engine::Key::D, engine::Key::A), KeyAxis(keys, engine::Key::W, engine::Key::S));
+        const engine::Vec2 fromKeys(KeyAxis(keys, engine::Key::D, engine::Key::A),
+                                    KeyAxis(keys, engine::Key::W, engine::Key::S));
         const bool keysDeflected = fromKeys != engine::Vec2(0.0f);
         const bool useOnScreen = !keysDeflected || (isPnone && onScreenDeflected);
         TargetX = useOnScreen ? Quantise(onScreen.x) : fromKeys.x;

@@ -78,7 +78,8 @@ engine::TaskStatus GetMP::Enter() {
         return engine::TaskStatus::Success;
     }
     const StateManager* target = target_.Get();
-    if (!target) return Missing("the target actor (StateManager on the Target object or an ancestor, found on creation)");
+    if (!target)
+        return Missing("the target actor (StateManager on the Target object or an ancestor, found on creation)");
     Set(MP, target->NowMP);
     return engine::TaskStatus::Success;
 }

@@ -47,7 +47,7 @@ protected:
 
 class ChangeTag final : public GameAction<ChangeTag> {
 public:
-    engine::SharedField<bool> 添加;         // add; in
+    engine::SharedField<bool> 添加;        // add; in
     engine::SharedField<std::string> tag;  // in
 
 protected:
@@ -102,7 +102,7 @@ private:
 
 class GetObj final : public ActorEntryAction<GetObj> {
 public:
-    engine::SharedField<std::string> Name;             // in
+    engine::SharedField<std::string> Name;                // in
     engine::SharedField<engine::Weak<engine::Object>> t;  // out
 
 protected:

@@ -56,8 +56,8 @@ protected:
 
 class SetBGM final : public GameAction<SetBGM> {
 public:
-    engine::SharedField<int> 背景音索引;                    // music index
-    engine::SharedField<float> 过渡时间 = 0.1f;             // transition, seconds of real time
+    engine::SharedField<int> 背景音索引;                          // music index
+    engine::SharedField<float> 过渡时间 = 0.1f;                   // transition, seconds of real time
     engine::SharedField<bool> 是否等待上个片段结束在切换 = true;  // wait for the current piece to end
 
 protected:

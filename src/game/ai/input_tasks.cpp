@@ -27,7 +27,8 @@ float AngleDegrees(const engine::Vec3& a, const engine::Vec3& b) {
 engine::TaskStatus Result(bool success) { return success ? engine::TaskStatus::Success : engine::TaskStatus::Failure; }
 
 /// The actor on the tree object or its descendants, and its input component.
-void FindActorInput(const engine::Object& object, engine::Weak<StateManager>& actor, engine::Weak<InputManager>& input) {
+void FindActorInput(const engine::Object& object, engine::Weak<StateManager>& actor,
+                    engine::Weak<InputManager>& input) {
     actor = object.GetComponentInChildren<StateManager>();
     if (const StateManager* s = actor.Get()) input = s->input;
 }

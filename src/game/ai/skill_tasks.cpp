@@ -18,8 +18,8 @@ constexpr std::string_view kInput = "the actor's InputManager (StateManager.inpu
 constexpr std::string_view kAm = "the actor's AnimationManager (StateManager.am)";
 constexpr std::string_view kSkill = "the actor's MySkill entry";
 constexpr std::string_view kTarget = "the actor's Target";
-constexpr int kPhase5 = 5;        // phase-5 variants of the eight-direction sets and locomotion
-constexpr float kNearDash = 10.0f;  // SetNearDash: units to the target
+constexpr int kPhase5 = 5;            // phase-5 variants of the eight-direction sets and locomotion
+constexpr float kNearDash = 10.0f;    // SetNearDash: units to the target
 constexpr float kNearTarget = 15.0f;  // SetDash: units to the target
 const std::string kCounterAttack{ConstPool::CounterAttack};
 
@@ -184,7 +184,8 @@ void TryCounter::OnAwake() {
 
 engine::TaskStatus TryCounter::Enter() {
     const StateManager* target = target_.Get();
-    if (!target) return Missing("the target actor (StateManager on the Target object or an ancestor, found on creation)");
+    if (!target)
+        return Missing("the target actor (StateManager on the Target object or an ancestor, found on creation)");
     if (!Has(target->currentState, ConstPool::Hurt_Left) && !Has(target->currentState, ConstPool::Hurt_Right))
         return engine::TaskStatus::Success;
     AnimationManager* am = target->am.Get();

@@ -73,7 +73,7 @@ class AISetSkill final : public SkillStartingTask<AISetSkill> {
 public:
     engine::SharedField<std::string> skillName;  // in
     bool loop = false;
-    bool 是否8方向 = false;  // eight directions; authored, no hook reads it
+    bool 是否8方向 = false;            // eight directions; authored, no hook reads it
     HurtAnim dir = HurtAnim::Heavily;  // authored, no hook reads it
 
 protected:
@@ -100,7 +100,7 @@ public:
 
 class IsResponse final : public GameConditional<IsResponse> {
 public:
-    engine::SharedField<std::string> inputAction;   // in
+    engine::SharedField<std::string> inputAction;  // in
     engine::SharedField<std::string> outputSkill;  // out
 
 protected:
@@ -113,7 +113,7 @@ private:
 
 class SetNearDash final : public GameConditional<SetNearDash> {
 public:
-    engine::SharedField<std::string> inputAction;   // in
+    engine::SharedField<std::string> inputAction;  // in
     engine::SharedField<std::string> outputSkill;  // out
 
 protected:

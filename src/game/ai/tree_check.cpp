@@ -53,16 +53,18 @@ private:
                 CheckSet(input->dash8, yaml, path, Start::Play);
                 CheckSet(input->dash8_2, yaml, path, Start::Play);
             }
-            for (std::string_view substitute : {ConstPool::DashLeft, ConstPool::DashRight}) CheckSkill(am_, std::string(substitute), yaml, path, Start::Play);
+            for (std::string_view substitute : {ConstPool::DashLeft, ConstPool::DashRight})
+                CheckSkill(am_, std::string(substitute), yaml, path, Start::Play);
         } else if (dynamic_cast<const SetRun*>(&task)) {
             if (const InputManager* input = Input(yaml, path, "SetRun")) {
                 CheckSet(input->run8, yaml, path, Start::PlayMove);
                 CheckSet(input->run8_2, yaml, path, Start::PlayMove);
             }
             if (am_.WalkT.clip.empty() || am_.WalkT2.clip.empty())
-                Report(yaml, path, fmt::format("SetRun walks with WalkT and WalkT2 of the AnimationManager of '{}', "
-                                               "which name no clip",
-                                               Actor()));
+                Report(yaml, path,
+                       fmt::format("SetRun walks with WalkT and WalkT2 of the AnimationManager of '{}', "
+                                   "which name no clip",
+                                   Actor()));
         } else if (dynamic_cast<const TryCounter*>(&task)) {
             const engine::Object* target = actor_.Target.Get();
             const StateManager* opponent = target ? target->GetComponentInParent<StateManager>(true) : nullptr;
@@ -71,7 +73,8 @@ private:
         }
     }
 
-    void CheckNamed(const engine::SharedField<std::string>& skillName, const YAML::Node& yaml, const std::string& path) {
+    void CheckNamed(const engine::SharedField<std::string>& skillName, const YAML::Node& yaml,
+                    const std::string& path) {
         if (skillName.IsBound()) return;  // known only at run time
         const YAML::Node field = Member(yaml, "skillName");
         CheckSkill(am_, skillName.Authored(), field.IsDefined() ? field : yaml,
@@ -82,15 +85,17 @@ private:
     const InputManager* Input(const YAML::Node& at, const std::string& path, const char* task) {
         const InputManager* input = actor_.input.Get();
         if (!input)
-            Report(at, path, fmt::format("{} picks its skill from the InputManager of '{}' (StateManager.input), which is "
-                                         "not set",
-                                         task, Actor()));
+            Report(at, path,
+                   fmt::format("{} picks its skill from the InputManager of '{}' (StateManager.input), which is "
+                               "not set",
+                               task, Actor()));
         return input;
     }
 
-    void CheckSet(const engine::DirectionalAnimationSet8& set, const YAML::Node& at, const std::string& path, Start start) {
-        for (const std::string* clip : {&set.up, &set.upRight, &set.right, &set.downRight, &set.down, &set.downLeft,
-                                        &set.left, &set.upLeft})
+    void CheckSet(const engine::DirectionalAnimationSet8& set, const YAML::Node& at, const std::string& path,
+                  Start start) {
+        for (const std::string* clip :
+             {&set.up, &set.upRight, &set.right, &set.downRight, &set.down, &set.downLeft, &set.left, &set.upLeft})
             CheckSkill(am_, *clip, at, path, start);
     }
 
@@ -102,8 +107,9 @@ private:
         if (it == am.MySkill.end())
             Report(at, path, fmt::format("skill '{}' is not in the MySkill of {}", name, whose));
         else if (start == Start::Play && it->second && !it->second->transitionAsset)
-            Report(at, path,
-                   fmt::format("skill '{}' of {} has no transitionAsset, and this task starts it with Play", name, whose));
+            Report(
+                at, path,
+                fmt::format("skill '{}' of {} has no transitionAsset, and this task starts it with Play", name, whose));
     }
 
     const std::string& Actor() const { return actor_.GetObject().Name(); }
@@ -135,8 +141,6 @@ void CheckTreeSkills(const engine::BehaviorTree& tree, engine::ValidationContext
 
 }  // namespace
 
-void RegisterTreeChecks(engine::TypeRegistry& registry) {
-    registry.CheckBuilt<engine::BehaviorTree>(CheckTreeSkills);
-}
+void RegisterTreeChecks(engine::TypeRegistry& registry) { registry.CheckBuilt<engine::BehaviorTree>(CheckTreeSkills); }
 
 }  // namespace vek::game

@@ -37,8 +37,8 @@ const MyAnimation* AnimationManager::FindSkill(const std::string& name, const ch
     auto it = MySkill.find(name);
     const MyAnimation* record = it == MySkill.end() ? nullptr : it->second.Get();
     if (!record)
-        GetWorld().GetLog().Error("AnimationManager on '{}': {} of skill '{}', which is not in MySkill", GetObject().Name(),
-                                  operation, name);
+        GetWorld().GetLog().Error("AnimationManager on '{}': {} of skill '{}', which is not in MySkill",
+                                  GetObject().Name(), operation, name);
     return record;
 }
 
@@ -61,17 +61,18 @@ void AnimationManager::Play(const std::string& skillName, bool isLoop, std::func
     engine::AnimationPlayer* animancer = _animancer.Get();
     if (!animancer) return;
     engine::AnimationState& state = animancer->Play(*record->transitionAsset);
-    state.SetEndCallback(this, [self = engine::Weak<AnimationManager>(this), skillName, isLoop,
-                                action = std::move(action)] {
-        AnimationManager* am = self.Get();
-        if (!am || !am->CatchUpSequence()) return;
-        if (isLoop) {
-            am->Play(skillName, isLoop, action);
-            return;
-        }
-        if (action) action();
-        if (const StateManager* s = am->sm.Get()) am->Play(s->Phase == kPhase5 ? kIdle2 : kIdle, true);
-    });
+    state.SetEndCallback(this,
+                         [self = engine::Weak<AnimationManager>(this), skillName, isLoop, action = std::move(action)] {
+                             AnimationManager* am = self.Get();
+                             if (!am || !am->CatchUpSequence()) return;
+                             if (isLoop) {
+                                 am->Play(skillName, isLoop, action);
+                                 return;
+                             }
+                             if (action) action();
+                             if (const StateManager* s = am->sm.Get())
+                                 am->Play(s->Phase == kPhase5 ? kIdle2 : kIdle, true);
+                         });
 }
 
 void AnimationManager::PlayMove(const engine::ClipTransition& m_Transition, const std::string& name) {

@@ -2,12 +2,12 @@
 
 #include "engine/content/type_registry.h"
 #include "engine/sequencer/sequencer_types.h"
+#include "game/actor/state_manager.h"
 #include "game/animation/anim_switch_track.h"
 #include "game/animation/animation_manager.h"
 #include "game/animation/preview_track.h"
 #include "game/animation/skill_change_track.h"
 #include "game/animation/skill_track.h"
-#include "game/actor/state_manager.h"
 
 #include <fmt/format.h>
 

@@ -11,7 +11,9 @@ struct previewTrack : engine::SequenceTrack {};
 class previewBehaviour : public engine::ClipBehaviour {};
 
 struct previewClip : engine::ClipSettings {
-    std::unique_ptr<engine::ClipBehaviour> CreateBehaviour() const override { return std::make_unique<previewBehaviour>(); }
+    std::unique_ptr<engine::ClipBehaviour> CreateBehaviour() const override {
+        return std::make_unique<previewBehaviour>();
+    }
 };
 
 }  // namespace vek::game

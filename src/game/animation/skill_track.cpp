@@ -6,7 +6,9 @@
 
 namespace vek::game {
 
-std::unique_ptr<engine::ClipBehaviour> SkillClip::CreateBehaviour() const { return std::make_unique<SkillBehaviour>(*this); }
+std::unique_ptr<engine::ClipBehaviour> SkillClip::CreateBehaviour() const {
+    return std::make_unique<SkillBehaviour>(*this);
+}
 
 void SkillBehaviour::OnClipStarted(const engine::ClipContext& context) {
     if (!PassesProgress(context.player.GetWorld(), 阶段)) return;

@@ -11,8 +11,7 @@ namespace vek::game {
 
 /// An earlier registry of battle cameras. The first one to wake claims the service slot
 /// (engine/core/service.h); nothing reads it.
-class BattleCamera : public engine::Component,
-                     public engine::Service<BattleCamera, engine::ServiceClaim::IfEmpty> {
+class BattleCamera : public engine::Component, public engine::Service<BattleCamera, engine::ServiceClaim::IfEmpty> {
 public:
     engine::Weak<engine::VirtualCamera> nowCamera;
     StringCameraDictionary AllCamera;

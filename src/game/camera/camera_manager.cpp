@@ -76,8 +76,8 @@ void CameraManager::ShakeScreen(int ShakeIndex) {
 void CameraManager::Fire(engine::CameraImpulseSource& source) {
     if (!source.GenerateImpulse()) return;
     const engine::Vec3& v = source.defaultVelocity;
-    GetWorld().Events().Emit("shake", {{"velocity", engine::EventLog::Vector{v.x, v.y, v.z}},
-                                       {"time", source.impulseDefinition.duration}});
+    GetWorld().Events().Emit(
+        "shake", {{"velocity", engine::EventLog::Vector{v.x, v.y, v.z}}, {"time", source.impulseDefinition.duration}});
 }
 
 void CameraManager::ShakeScreen(const engine::Vec3& velocity, float time, const engine::Curve& curve,

@@ -53,8 +53,7 @@ int PriorityOf(CameraPriority level);
 /// Virtual cameras by registry name.
 using StringCameraDictionary = std::unordered_map<std::string, engine::Weak<engine::VirtualCamera>>;
 
-class CameraManager : public engine::Component,
-                      public engine::Service<CameraManager, engine::ServiceClaim::IfEmpty> {
+class CameraManager : public engine::Component, public engine::Service<CameraManager, engine::ServiceClaim::IfEmpty> {
 public:
     /// The camera last made live by a camera clip (kept for the record; nothing reads it).
     engine::Weak<engine::VirtualCamera> nowCamera;

@@ -10,8 +10,7 @@
 namespace vek::game {
 
 void RegisterCameraServiceTypes(engine::TypeRegistry& registry) {
-    registry.Enum<CameraPriority>("CameraPriority",
-                                  {{"Level_1", 0}, {"Level_2", 1}, {"Level_3", 2}, {"Level_Top", 3}});
+    registry.Enum<CameraPriority>("CameraPriority", {{"Level_1", 0}, {"Level_2", 1}, {"Level_3", 2}, {"Level_Top", 3}});
     registry.Enum<CameraParameter>("CameraParameter", {{"Dutch", 0}, {"MiddleRig_Height", 1}, {"MiddleRig_Radius", 2}});
 
     registry.Struct<CamrigClass>("CamrigClass")

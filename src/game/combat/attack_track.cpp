@@ -11,7 +11,9 @@ constexpr std::string_view kAttackTrack = "AttackTrack";
 
 }  // namespace
 
-std::unique_ptr<engine::ClipBehaviour> AttackClip::CreateBehaviour() const { return std::make_unique<AttackBehaviour>(*this); }
+std::unique_ptr<engine::ClipBehaviour> AttackClip::CreateBehaviour() const {
+    return std::make_unique<AttackBehaviour>(*this);
+}
 
 AttackBehaviour::AttackBehaviour(const AttackClip& clip)
     : damageFace(clip.damageAnim),

@@ -15,9 +15,9 @@
 
 #include "engine/camera/camera_impulse.h"
 #include "engine/content/asset_ref.h"
+#include "engine/core/handle.h"
 #include "engine/math/curve.h"
 #include "engine/math/math.h"
-#include "engine/core/handle.h"
 #include "engine/sequencer/sequence.h"
 #include "game/actor/actor_enums.h"
 

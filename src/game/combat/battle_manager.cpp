@@ -9,9 +9,9 @@
 #include "game/actor/const_pool.h"
 #include "game/actor/state_manager.h"
 #include "game/animation/animation_manager.h"
+#include "game/camera/camera_manager.h"
 #include "game/combat/weapon_manager.h"
 #include "game/flow/game_manager.h"
-#include "game/camera/camera_manager.h"
 
 #include <algorithm>
 #include <string>
@@ -86,7 +86,8 @@ void BattleManager::Contact(engine::Object& volume) {
             const GameManager* game = GameManager::Instance(GetWorld());
             const StateManager* player = game ? game->playerState.Get() : nullptr;
             if (!player) return;
-            const bool dodges = game->游戏进度 != LevelState::阶段1 && player->currentState.find(kHurt) == std::string::npos;
+            const bool dodges =
+                game->游戏进度 != LevelState::阶段1 && player->currentState.find(kHurt) == std::string::npos;
             outcome = dodges ? Outcome::Dodge : Outcome::Absorb;
         } else {
             outcome = Outcome::Absorb;
@@ -111,7 +112,8 @@ void BattleManager::Contact(engine::Object& volume) {
     if (reaction.empty())
         events.Emit("hit", {{"attacker", attacker->ID}, {"target", target->ID}, {"outcome", name}});
     else
-        events.Emit("hit", {{"attacker", attacker->ID}, {"target", target->ID}, {"outcome", name}, {"reaction", reaction}});
+        events.Emit("hit",
+                    {{"attacker", attacker->ID}, {"target", target->ID}, {"outcome", name}, {"reaction", reaction}});
 
     if (outcome != Outcome::Ignore) CommonTail(*target, *W);
 }

@@ -27,7 +27,9 @@ void SetTimeScale(const engine::ClipContext& context, float scale) {
 
 }  // namespace
 
-std::unique_ptr<engine::ClipBehaviour> QTEClip::CreateBehaviour() const { return std::make_unique<QTEBehaviour>(*this); }
+std::unique_ptr<engine::ClipBehaviour> QTEClip::CreateBehaviour() const {
+    return std::make_unique<QTEBehaviour>(*this);
+}
 
 void QTEBehaviour::OnClipStarted(const engine::ClipContext& context) {
     engine::World& world = context.player.GetWorld();

@@ -30,14 +30,14 @@ namespace vek::game {
 struct QTETrack : engine::SequenceTrack {};
 
 struct QTEClip : engine::ClipSettings {
-    bool 判断技能 = false;      // check skill
-    bool Target技能 = false;    // the target's skill
+    bool 判断技能 = false;    // check skill
+    bool Target技能 = false;  // the target's skill
     std::string Skill;
     bool 锁玩家行为树 = false;  // lock the player's behaviour tree; stays with the clip
     /// Progress test (phase set).
     LevelState 阶段 = LevelState::All;
     KeyList 取消按键 = static_cast<KeyList>(0);  // cancel keys
-    float scale = 0.0f;  // stays with the clip
+    float scale = 0.0f;                          // stays with the clip
 
     std::unique_ptr<engine::ClipBehaviour> CreateBehaviour() const override;
 };
@@ -45,7 +45,11 @@ struct QTEClip : engine::ClipSettings {
 class QTEBehaviour : public engine::ClipBehaviour {
 public:
     explicit QTEBehaviour(const QTEClip& clip)
-        : 判断技能(clip.判断技能), Target技能(clip.Target技能), Skill(clip.Skill), 阶段(clip.阶段), 取消按键(clip.取消按键) {}
+        : 判断技能(clip.判断技能),
+          Target技能(clip.Target技能),
+          Skill(clip.Skill),
+          阶段(clip.阶段),
+          取消按键(clip.取消按键) {}
 
     void OnClipStarted(const engine::ClipContext& context) override;
     void Evaluate(const engine::ClipContext& context) override;

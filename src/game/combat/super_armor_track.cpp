@@ -1,7 +1,7 @@
 #include "game/combat/super_armor_track.h"
 
-#include "game/actor/state_manager.h"
 #include "game/actor/clip_actor.h"
+#include "game/actor/state_manager.h"
 
 namespace vek::game {
 

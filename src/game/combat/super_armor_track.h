@@ -31,7 +31,8 @@ struct SuperArmorClip : engine::ClipSettings {
 
 class SuperArmorBehaviour : public engine::ClipBehaviour {
 public:
-    explicit SuperArmorBehaviour(const SuperArmorClip& clip) : superArmorValue(clip.superArmorValue), Mutual(clip.Mutual) {}
+    explicit SuperArmorBehaviour(const SuperArmorClip& clip)
+        : superArmorValue(clip.superArmorValue), Mutual(clip.Mutual) {}
 
     void OnSequenceStarted(const engine::ClipContext& context) override;
     void OnClipStarted(const engine::ClipContext& context) override;

@@ -24,7 +24,8 @@ engine::SequencePlayer* SequencePlayerOf(const StateManager* actor) {
 }  // namespace
 
 void WeaponManager::Start() {
-    if (engine::SequencePlayer* pd = SequencePlayerOf(sm.Get())) Message = pd->GetObject().GetComponent<ReciverExample>();
+    if (engine::SequencePlayer* pd = SequencePlayerOf(sm.Get()))
+        Message = pd->GetObject().GetComponent<ReciverExample>();
 }
 
 void WeaponManager::open() {

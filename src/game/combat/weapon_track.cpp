@@ -14,7 +14,9 @@ void SetWeaponActive(const StateManager& actor, size_t index, bool active) {
 
 }  // namespace
 
-std::unique_ptr<engine::ClipBehaviour> WeaponClip::CreateBehaviour() const { return std::make_unique<WeaponBehaviour>(*this); }
+std::unique_ptr<engine::ClipBehaviour> WeaponClip::CreateBehaviour() const {
+    return std::make_unique<WeaponBehaviour>(*this);
+}
 
 void WeaponBehaviour::OnSequenceStarted(const engine::ClipContext& context) {
     if (actor.sm) return;

@@ -10,8 +10,6 @@ void GameManager::Awake() {
     GetWorld().GetTime().SetTimeScaleObserver([&events](float scale) { events.Emit("timescale", {{"value", scale}}); });
 }
 
-void GameManager::OnDestroy() {
-    ReleaseService();
-}
+void GameManager::OnDestroy() { ReleaseService(); }
 
 }  // namespace vek::game

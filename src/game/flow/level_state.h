@@ -12,8 +12,8 @@
 namespace vek::game {
 
 enum class LevelState : int32_t {
-    主菜单 = 2,      // main menu (also after the ending)
-    阶段1 = 4,       // phase 1: the approach walk
+    主菜单 = 2,  // main menu (also after the ending)
+    阶段1 = 4,   // phase 1: the approach walk
     阶段2 = 8,
     阶段3 = 16,
     阶段4 = 32,

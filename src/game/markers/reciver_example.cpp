@@ -14,9 +14,10 @@ void ReciverExample::OnNotify(const engine::SequencePlayer& origin, const engine
     const auto* marker = dynamic_cast<const TimelineMarkerInfo*>(&notification);
     if (!marker) {
         const engine::SequenceAsset* sequence = origin.Sequence();
-        GetWorld().GetLog().Error("ReciverExample on '{}': the notification at {}s of sequence '{}' is not a timeline "
-                                  "marker; nothing runs",
-                                  GetObject().Name(), notification.time, sequence ? sequence->name : "");
+        GetWorld().GetLog().Error(
+            "ReciverExample on '{}': the notification at {}s of sequence '{}' is not a timeline "
+            "marker; nothing runs",
+            GetObject().Name(), notification.time, sequence ? sequence->name : "");
         return;
     }
     if (!sm) sm = GetObject().GetComponentInParent<StateManager>(true);

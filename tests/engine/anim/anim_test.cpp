@@ -16,14 +16,13 @@ TEST(DirectionalAnimationSet8, NearestOfEightDirections) {
         Vec2 direction;
         const char* clip;
     } cases[] = {
-        {{0, 1}, "U"},       {{1, 1}, "UR"},      {{1, 0}, "R"},        {{1, -1}, "DR"},
-        {{0, -1}, "D"},      {{-1, -1}, "DL"},    {{-1, 0}, "L"},       {{-1, 1}, "UL"},
-        {{0.3f, 5}, "U"},    {{-0.3f, 5}, "U"},   {{0.02f, -0.9f}, "D"},  // length does not matter
-        {{below, 1}, "U"},   {{above, 1}, "UR"},  {{-below, 1}, "U"},   {{-above, 1}, "UL"},
-        {{0, 0}, "U"},       {{nan, 1}, "U"},     {{1, INFINITY}, "U"},
+        {{0, 1}, "U"},     {{1, 1}, "UR"},     {{1, 0}, "R"},         {{1, -1}, "DR"},
+        {{0, -1}, "D"},    {{-1, -1}, "DL"},   {{-1, 0}, "L"},        {{-1, 1}, "UL"},
+        {{0.3f, 5}, "U"},  {{-0.3f, 5}, "U"},  {{0.02f, -0.9f}, "D"},  // length does not matter
+        {{below, 1}, "U"}, {{above, 1}, "UR"}, {{-below, 1}, "U"},    {{-above, 1}, "UL"},
+        {{0, 0}, "U"},     {{nan, 1}, "U"},    {{1, INFINITY}, "U"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(set.GetClip(c.direction), c.clip) << c.direction.x << ", " << c.direction.y;
+    for (const Case& c : cases) EXPECT_EQ(set.GetClip(c.direction), c.clip) << c.direction.x << ", " << c.direction.y;
 }
 
 TEST(SmoothedVector2Parameter, BindsByNameAndEmptyNameBindsNothing) {

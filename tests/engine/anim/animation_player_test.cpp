@@ -197,7 +197,7 @@ TEST_F(AnimationPlayerTest, OneCallbackPerOwnerFiredInRegistrationOrder) {
     loop.SetEndCallback(&ownerB, [&] { trace.push_back("B"); });
     loop.SetEndCallback(&ownerC, [&] { trace.push_back("C"); });
     loop.SetEndCallback(&ownerA, [&] { trace.push_back("A2"); });  // replaces A1, keeps A's place
-    loop.SetEndCallback(&ownerC, {});                               // removes C
+    loop.SetEndCallback(&ownerC, {});                              // removes C
     Frames(4);
     EXPECT_EQ(trace, (std::vector<std::string>{"update", "late", "update", "late", "update", "late", "update", "A2",
                                                "B", "late"}));  // in the Animation phase
@@ -310,8 +310,9 @@ TEST(BlendWeights2D, InverseDistanceWeights) {
 
 TEST_F(AnimationPlayerTest, BlendFollowsSmoothedParametersAndSyncsItsClips) {
     AddClip("Left", 1.0f, true, {{"Body", TransformProperty::PositionX, Curve::Constant(-1.0f)}});
-    AddClip("Right", 2.0f, true, {{"Body", TransformProperty::PositionX, Curve::Constant(1.0f)},
-                                  {"Body", TransformProperty::PositionZ, Curve::Linear(0, 0, 2, 2)}});
+    AddClip("Right", 2.0f, true,
+            {{"Body", TransformProperty::PositionX, Curve::Constant(1.0f)},
+             {"Body", TransformProperty::PositionZ, Curve::Linear(0, 0, 2, 2)}});
     AnimationClip& walk = clips.emplace_back();
     walk.name = "Walk";
     walk.length = 1.0f;

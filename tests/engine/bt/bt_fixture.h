@@ -115,8 +115,8 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("vek_bt_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::temp_directory_path() / ("vek_bt_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TypeRegistry registry;
     std::unique_ptr<Assets> assets;
     World world;

@@ -50,8 +50,8 @@ TEST_F(TreeContent, CompareTasksAreStrictWhereTheOperationSaysSo) {
     const struct {
         const char* operation;
         const char* expected;  // 1, 2 and 3 compared with 2: '+' holds, '-' does not
-    } cases[] = {{"Equal", "-+-"},   {"NotEqual", "+-+"}, {"Less", "+--"},
-                 {"LessOrEqual", "++-"}, {"Greater", "--+"}, {"GreaterOrEqual", "-++"}};
+    } cases[] = {{"Equal", "-+-"},       {"NotEqual", "+-+"}, {"Less", "+--"},
+                 {"LessOrEqual", "++-"}, {"Greater", "--+"},  {"GreaterOrEqual", "-++"}};
     for (const char* kind : {"CompareInt", "CompareFloat"})
         for (const auto& c : cases) {
             std::string got;
@@ -82,13 +82,16 @@ TEST_F(TreeContent, MistakesAreLoadErrorsWithFileAndLine) {
         const char* where;     // what the first error starts with
         const char* fragment;  // and contains
     } cases[] = {
-        {"misspelt task kind", "type: BehaviorTreeAsset\nroot:\n  type: Sequence\n  children:\n    - {type: Wiat, seconds: 1}\n",
+        {"misspelt task kind",
+         "type: BehaviorTreeAsset\nroot:\n  type: Sequence\n  children:\n    - {type: Wiat, seconds: 1}\n",
          "trees/bad.yaml:5:", "unknown task kind 'Wiat'"},
         {"misspelt composite", "type: BehaviorTreeAsset\nroot:\n  type: Sequnce\n", "trees/bad.yaml:3:", "Sequnce"},
         {"unknown field of a task",
-         "type: BehaviorTreeAsset\nroot:\n  type: Selector\n  children:\n    - {type: Act}\n    - {type: Wait, secnds: 1}\n",
+         "type: BehaviorTreeAsset\nroot:\n  type: Selector\n  children:\n    - {type: Act}\n    - {type: Wait, secnds: "
+         "1}\n",
          "trees/bad.yaml:6:", "root.children[1].secnds"},
-        {"unknown field of a composite", "type: BehaviorTreeAsset\nroot:\n  type: Selector\n  abort: Self\n  children: [{type: Act}]\n",
+        {"unknown field of a composite",
+         "type: BehaviorTreeAsset\nroot:\n  type: Selector\n  abort: Self\n  children: [{type: Act}]\n",
          "trees/bad.yaml:4:", "abort"},
         {"bound to a variable of another type",
          "type: BehaviorTreeAsset\nvariables:\n  Distance: int\nroot:\n  type: Wait\n  seconds: {var: Distance}\n",
@@ -98,20 +101,23 @@ TEST_F(TreeContent, MistakesAreLoadErrorsWithFileAndLine) {
          "trees/bad.yaml:4:", "variable 'Distanse' is not declared"},
         {"unknown variable type", "type: BehaviorTreeAsset\nvariables:\n  Distance: double\nroot: {type: Act}\n",
          "trees/bad.yaml:3:", "double"},
-        {"composite without children", "type: BehaviorTreeAsset\nroot:\n  type: Sequence\n", "trees/bad.yaml:3:", "children"},
+        {"composite without children", "type: BehaviorTreeAsset\nroot:\n  type: Sequence\n",
+         "trees/bad.yaml:3:", "children"},
         {"decorator without child", "type: BehaviorTreeAsset\nroot:\n  type: Inverter\n", "trees/bad.yaml:3:", "child"},
-        {"repeater that never runs", "type: BehaviorTreeAsset\nroot:\n  type: Repeater\n  count: 0\n  child: {type: Act}\n",
+        {"repeater that never runs",
+         "type: BehaviorTreeAsset\nroot:\n  type: Repeater\n  count: 0\n  child: {type: Act}\n",
          "trees/bad.yaml:4:", "count"},
         {"a set task writing no variable", "type: BehaviorTreeAsset\nroot:\n  type: SetInt\n  variable: 3\n",
          "trees/bad.yaml:4:", "must be bound"},
         {"ordering strings", "type: BehaviorTreeAsset\nroot:\n  type: CompareString\n  operation: Less\n",
          "trees/bad.yaml:4:", "Equal and NotEqual"},
-        {"a scene object written in a tree", "type: BehaviorTreeAsset\nroot:\n  type: CompareObject\n  value: /Player\n",
-         "trees/bad.yaml:4:", "bind it"},
+        {"a scene object written in a tree",
+         "type: BehaviorTreeAsset\nroot:\n  type: CompareObject\n  value: /Player\n", "trees/bad.yaml:4:", "bind it"},
         {"no root", "type: BehaviorTreeAsset\nvariables: {A: int}\n", "trees/bad.yaml:1:", "root"},
         {"negative wait", "type: BehaviorTreeAsset\nroot:\n  type: Wait\n  seconds: -0.5\n",
          "trees/bad.yaml:4:12: root.seconds", "must not be negative"},
-        {"negative cool-down", "type: BehaviorTreeAsset\nroot:\n  type: Cooldown\n  seconds: -1\n  child: {type: Act}\n",
+        {"negative cool-down",
+         "type: BehaviorTreeAsset\nroot:\n  type: Cooldown\n  seconds: -1\n  child: {type: Act}\n",
          "trees/bad.yaml:4:12: root.seconds", "must not be negative"},
     };
     for (const auto& c : cases) {

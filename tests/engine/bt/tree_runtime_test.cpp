@@ -30,10 +30,12 @@ protected:
 TEST_F(TreeRuntime, CompositesRunTheirChildrenAsDesigned) {
     Expect({
         {"sequence stops at the first failure",
-         "{type: Sequence, children: [{type: Act, label: a}, {type: Act, label: b, results: [Failure]}, {type: Act, label: c}]}",
+         "{type: Sequence, children: [{type: Act, label: a}, {type: Act, label: b, results: [Failure]}, {type: Act, "
+         "label: c}]}",
          {"+a a -a +b b -b"}},
         {"selector stops at the first success",
-         "{type: Selector, children: [{type: Act, label: a, results: [Failure]}, {type: Act, label: b}, {type: Act, label: c}]}",
+         "{type: Selector, children: [{type: Act, label: a, results: [Failure]}, {type: Act, label: b}, {type: Act, "
+         "label: c}]}",
          {"+a a -a +b b -b"}},
         {"a failed selector fails its sequence",
          "{type: Sequence, children: [{type: Selector, children: [{type: Act, label: a, results: [Failure]},"
@@ -47,36 +49,44 @@ TEST_F(TreeRuntime, CompositesRunTheirChildrenAsDesigned) {
          " {type: Act, label: b, ticks: 2}]}, {type: Act, label: c}]}",
          {"+a a +b b", "a -a b", "b -b +c c -c"}},
         {"parallel fails at the first failure and ends the others",
-         "{type: Parallel, children: [{type: Act, label: a, ticks: 5}, {type: Act, label: b, ticks: 1, results: [Failure]}]}",
+         "{type: Parallel, children: [{type: Act, label: a, ticks: 5}, {type: Act, label: b, ticks: 1, results: "
+         "[Failure]}]}",
          {"+a a +b b", "a b -b -a", "+a a +b b"}},
     });
 }
 
 TEST_F(TreeRuntime, DecoratorsShapeTheirChildsResult) {
     Expect({
-        {"inverter", "{type: Sequence, children: [{type: Inverter, child: {type: Act, label: a, results: [Failure]}}, {type: Act, label: b}]}",
+        {"inverter",
+         "{type: Sequence, children: [{type: Inverter, child: {type: Act, label: a, results: [Failure]}}, {type: Act, "
+         "label: b}]}",
          {"+a a -a +b b -b"}},
         {"repeater runs its child count times, once per tick",
-         "{type: Sequence, children: [{type: Repeater, count: 3, child: {type: Act, label: a}}, {type: Act, label: b}]}",
+         "{type: Sequence, children: [{type: Repeater, count: 3, child: {type: Act, label: a}}, {type: Act, label: "
+         "b}]}",
          {"+a a -a", "+a a -a", "+a a -a +b b -b"}},
         {"repeater forever never finishes",
-         "{type: Sequence, children: [{type: Repeater, forever: true, child: {type: Act, label: a}}, {type: Act, label: b}]}",
+         "{type: Sequence, children: [{type: Repeater, forever: true, child: {type: Act, label: a}}, {type: Act, "
+         "label: b}]}",
          {"+a a -a", "+a a -a", "+a a -a", "+a a -a"}},
         {"until success reruns a failing child",
-         "{type: Sequence, children: [{type: UntilSuccess, child: {type: Act, label: a, results: [Failure, Failure, Success]}},"
+         "{type: Sequence, children: [{type: UntilSuccess, child: {type: Act, label: a, results: [Failure, Failure, "
+         "Success]}},"
          " {type: Act, label: b}]}",
          {"+a a -a", "+a a -a", "+a a -a +b b -b"}},
         {"until failure reruns a succeeding child and fails",
-         "{type: Selector, children: [{type: UntilFailure, child: {type: Act, label: a, results: [Success, Success, Failure]}},"
+         "{type: Selector, children: [{type: UntilFailure, child: {type: Act, label: a, results: [Success, Success, "
+         "Failure]}},"
          " {type: Act, label: b}]}",
          {"+a a -a", "+a a -a", "+a a -a +b b -b"}},
     });
 }
 
 TEST_F(TreeRuntime, RandomSelectorShufflesWithTheWorldsSeed) {
-    AssetRef<BehaviorTreeAsset> allFail = Load(TreeFile(
-        "{type: RandomSelector, children: [{type: Act, label: a, results: [Failure]}, {type: Act, label: b, results: [Failure]},"
-        " {type: Act, label: c, results: [Failure]}, {type: Act, label: d, results: [Failure]}]}"));
+    AssetRef<BehaviorTreeAsset> allFail =
+        Load(TreeFile("{type: RandomSelector, children: [{type: Act, label: a, results: [Failure]}, {type: Act, label: "
+                      "b, results: [Failure]},"
+                      " {type: Act, label: c, results: [Failure]}, {type: Act, label: d, results: [Failure]}]}"));
     auto firstOrder = [&](uint32_t seed) {
         World seeded(WorldSettings{.seed = seed});
         Actor actor = Spawn(seeded, allFail);
@@ -128,7 +138,8 @@ TEST_F(TreeRuntime, ConditionalAbortsReevaluateGuardsBeforeTheRunningBranch) {
         " [{type: Check, pass: {var: Open}}, {type: Act, label: a, ticks: 100}]}, {type: Act, label: d}]},"
         " {type: Act, label: b, ticks: 100}]}";
     const std::string parallel =
-        "{type: Parallel, abortType: Self, children: [{type: Check, pass: {var: Open}}, {type: Act, label: a, ticks: 100}]}";
+        "{type: Parallel, abortType: Self, children: [{type: Check, pass: {var: Open}}, {type: Act, label: a, ticks: "
+        "100}]}";
     const AbortCase cases[] = {
         {"none never re-evaluates", none.c_str(), true, false, "+c c -c +a a", "a"},
         {"none leaves the lower branch", none.c_str(), false, true, "+c c -c +b b", "b"},
@@ -157,8 +168,8 @@ TEST_F(TreeRuntime, ConditionalAbortsReevaluateGuardsBeforeTheRunningBranch) {
 }
 
 TEST_F(TreeRuntime, DisablingEndsRunningTasksAndEnablingStartsFromTheRoot) {
-    Actor actor = Spawn(Load(TreeFile(
-        "{type: Sequence, children: [{type: Act, label: a}, {type: Act, label: b, ticks: 100}]}")));
+    Actor actor =
+        Spawn(Load(TreeFile("{type: Sequence, children: [{type: Act, label: a}, {type: Act, label: b, ticks: 100}]}")));
     EXPECT_EQ(Step(actor), "+a a -a +b b");
     EXPECT_EQ(Step(actor), "b");
     actor.tree.SetEnabled(false);
@@ -207,8 +218,9 @@ TEST_F(TreeRuntime, TreesTickOnceAFrameBetweenUpdateAndLateUpdate) {
 }
 
 TEST_F(TreeRuntime, CooldownCountsGameSecondsAndTimeScaleZeroFreezesIt) {
-    Actor actor = Spawn(Load(TreeFile(
-        "{type: Selector, children: [{type: Cooldown, seconds: 0.5, child: {type: Act, label: a}}, {type: Act, label: b}]}")));
+    Actor actor =
+        Spawn(Load(TreeFile("{type: Selector, children: [{type: Cooldown, seconds: 0.5, child: {type: Act, label: a}}, "
+                            "{type: Act, label: b}]}")));
     auto step = [&] {
         const std::string trace = Step(actor, 0.25);
         return trace.substr(1, 1);  // the task that ran: "+a a -a" -> "a"

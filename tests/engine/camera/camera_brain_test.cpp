@@ -31,8 +31,8 @@ TEST_F(CameraTest, LiveCameraIsTheHighestPriorityAndTiesGoToTheLatestEnabledOrRa
         {"reactivated: the tie goes to C", [&] { c.GetObject().SetActive(true); }, "C"},
         {"all to -1, then one raised",
          [&] {
-             for (VirtualCamera* cam : {static_cast<VirtualCamera*>(&a), static_cast<VirtualCamera*>(&b),
-                                        static_cast<VirtualCamera*>(&c)})
+             for (VirtualCamera* cam :
+                  {static_cast<VirtualCamera*>(&a), static_cast<VirtualCamera*>(&b), static_cast<VirtualCamera*>(&c)})
                  cam->SetPriority(-1);
              a.SetPriority(50);
          },

@@ -89,9 +89,9 @@ TEST_F(CameraTest, OrbitCameraCirclesItsTargetAtRadiusHeightAndAngle) {
         Vec3 forward;
     };
     const std::vector<Case> cases = {
-        {180.0f, true, {5, 2, 1}, {-1, 0, 0}},   // in front of the target, filming its face
-        {0.0f, true, {-3, 2, 1}, {1, 0, 0}},     // behind it
-        {0.0f, false, {1, 2, -3}, {0, 0, 1}},    // world yaw
+        {180.0f, true, {5, 2, 1}, {-1, 0, 0}},  // in front of the target, filming its face
+        {0.0f, true, {-3, 2, 1}, {1, 0, 0}},    // behind it
+        {0.0f, false, {1, 2, -3}, {0, 0, 1}},   // world yaw
     };
     for (const Case& k : cases) {
         orbit.angle = k.angle;

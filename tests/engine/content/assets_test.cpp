@@ -90,10 +90,13 @@ clips:
 )");
     std::vector<ContentError> errors;
     EXPECT_FALSE(assets_.Load<Sequence>("sequences/Combo.yaml", errors));
-    EXPECT_THAT(Strings(errors), ElementsAre("sequences/Combo.yaml:8:11: clips[2].type: 'Probe' is not a registered kind for this field"));
+    EXPECT_THAT(
+        Strings(errors),
+        ElementsAre("sequences/Combo.yaml:8:11: clips[2].type: 'Probe' is not a registered kind for this field"));
 
-    Write("sequences/Good.yaml", "type: Sequence\nclips:\n  - {type: AttackClip, start: 0.5, damage: 12}\n"
-                                 "  - {type: MoveClip, velocity: [0, 0, 3]}\n");
+    Write("sequences/Good.yaml",
+          "type: Sequence\nclips:\n  - {type: AttackClip, start: 0.5, damage: 12}\n"
+          "  - {type: MoveClip, velocity: [0, 0, 3]}\n");
     AssetRef<Sequence> good = assets_.Load<Sequence>("sequences/Good.yaml", errors);
     ASSERT_TRUE(good);
     ASSERT_EQ(good->clips.size(), 2u);
@@ -164,11 +167,12 @@ TEST_F(ContentTest, CurveFormsAndScalarEdges) {
         hp: 99999999999
         speed: .nan
 )");
-    EXPECT_THAT(Strings(LoadScene(world_, assets_, "Edges").errors),
-                ElementsAre("scenes/Edges.yaml:5:17: A/Probe.curve.points: unknown field (a curve mapping has only `keys:`)",
-                            "scenes/Edges.yaml:5:16: A/Probe.curve: a curve mapping needs `keys:`",
-                            "scenes/Edges.yaml:6:13: A/Probe.hp: integer 99999999999 is out of range",
-                            "scenes/Edges.yaml:7:16: A/Probe.speed: expected a number, found '.nan'"));
+    EXPECT_THAT(
+        Strings(LoadScene(world_, assets_, "Edges").errors),
+        ElementsAre("scenes/Edges.yaml:5:17: A/Probe.curve.points: unknown field (a curve mapping has only `keys:`)",
+                    "scenes/Edges.yaml:5:16: A/Probe.curve: a curve mapping needs `keys:`",
+                    "scenes/Edges.yaml:6:13: A/Probe.hp: integer 99999999999 is out of range",
+                    "scenes/Edges.yaml:7:16: A/Probe.speed: expected a number, found '.nan'"));
 }
 
 TEST_F(ContentTest, AFileHoldsOneDocument) {
@@ -192,7 +196,8 @@ TEST_F(ContentTest, AFlagSetIsANameANumberOfFlagsOrAListOfThem) {
         SCOPED_TRACE(text);
         const std::string scene = "Flags" + std::to_string(n++);  // documents are parsed once per path
         Write("scenes/" + scene + ".yaml", std::string("objects:\n  - name: A\n    components:\n      - type: Probe\n"
-                                                       "        senses: ") + text + "\n");
+                                                       "        senses: ") +
+                                               text + "\n");
         World world;
         SceneBuild build = LoadScene(world, assets_, scene);
         ASSERT_TRUE(build.Ok()) << testing::PrintToString(Strings(build.errors));

@@ -19,8 +19,7 @@ struct ErrorCase {
 // Scene text with `fields` placed under a Probe on Player (first field on line 5, column 9), and a
 // second object "Other" without a Probe after it.
 std::string CaseScene(const std::string& fields) {
-    return "objects:\n  - name: Player\n    components:\n      - type: Probe\n" + fields +
-           "  - name: Other\n";
+    return "objects:\n  - name: Player\n    components:\n      - type: Probe\n" + fields + "  - name: Other\n";
 }
 
 class ContentErrorsTest : public ContentTest, public testing::WithParamInterface<ErrorCase> {};
@@ -160,9 +159,8 @@ TEST_F(ContentTest, AnEmptyEntryInAListOfKindsIsAnErrorAndNeverAnEmptyValue) {
     Write("seqs/Holes.yaml", "type: Sequence\nclips:\n  - {type: AttackClip, damage: 2}\n  - ~\n  - null\n");
     std::vector<ContentError> errors;
     EXPECT_FALSE(assets_.Load<Sequence>("seqs/Holes.yaml", errors));
-    EXPECT_THAT(Strings(errors),
-                ElementsAre(HasSubstr("seqs/Holes.yaml:4:5: clips[1]: an empty entry"),
-                            HasSubstr("seqs/Holes.yaml:5:5: clips[2]: an empty entry")));
+    EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr("seqs/Holes.yaml:4:5: clips[1]: an empty entry"),
+                                             HasSubstr("seqs/Holes.yaml:5:5: clips[2]: an empty entry")));
 }
 
 TEST_F(ContentTest, ADocumentReadersCouldNotWalkIsRefusedAsAWhole) {

@@ -107,7 +107,9 @@ inline void RegisterTestTypes(TypeRegistry& registry) {
         .Validate([](const Skill& s, ValidationContext& v) {
             if (s.ID <= 0) v.Error("ID", "must be positive");
         });
-    registry.Kind<Clip, AttackClip>("AttackClip").Field("start", &AttackClip::start).Field("damage", &AttackClip::damage);
+    registry.Kind<Clip, AttackClip>("AttackClip")
+        .Field("start", &AttackClip::start)
+        .Field("damage", &AttackClip::damage);
     registry.Kind<Clip, MoveClip>("MoveClip").Field("start", &MoveClip::start).Field("velocity", &MoveClip::velocity);
     registry.Asset<Sequence>("Sequence").Field("clips", &Sequence::clips);
     registry.Component<Probe>("Probe")

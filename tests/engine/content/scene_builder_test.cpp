@@ -229,9 +229,11 @@ TEST_F(SceneBuilderTest, BuildChecksSeeBoundReferencesAndReportWithFileAndLine) 
         if (other->skill && p.title != other->skill->title) {
             std::vector<ContentError> unused;
             const YAML::Node* skill = v.GetAssets()->Document(other->skill.Path(), unused);
-            v.ErrorIn(other->skill.Path(), (*skill)["title"], "title", "differs from the title of " + p.GetObject().Name());
+            v.ErrorIn(other->skill.Path(), (*skill)["title"], "title",
+                      "differs from the title of " + p.GetObject().Name());
         }
-        if (const YAML::Node stats = content_detail::Member(v.Record(), "stats"); stats.IsSequence() && stats.size() > 1)
+        if (const YAML::Node stats = content_detail::Member(v.Record(), "stats");
+            stats.IsSequence() && stats.size() > 1)
             v.ErrorAt(stats[1], "stats[1]", "one entry at most");
     });
     Write("scenes/Checked.yaml", R"(objects:
@@ -255,13 +257,12 @@ TEST_F(SceneBuilderTest, BuildChecksSeeBoundReferencesAndReportWithFileAndLine) 
     SceneBuild build = LoadScene(world_, assets_, "Checked");
     EXPECT_FALSE(build.Ok());
     EXPECT_THAT(seen, testing::UnorderedElementsAre("A->B", "B->A", "C->none", "Bullet->Tip"));
-    EXPECT_THAT(Strings(build.errors),
-                testing::UnorderedElementsAre(
-                    "scenes/Checked.yaml:16:17: C/Probe.target: no object at path '/A/Nothing'",
-                    "scenes/Checked.yaml:16:17: C/Probe.target: has no Probe",
-                    "scenes/Checked.yaml:12:17: B/Probe.stats[1]: one entry at most",
-                    "skills/Slash.yaml:3:8: title: differs from the title of A",
-                    "templates/Bullet.yaml:6:13: Bullet/Probe.target: has no Probe"));
+    EXPECT_THAT(Strings(build.errors), testing::UnorderedElementsAre(
+                                           "scenes/Checked.yaml:16:17: C/Probe.target: no object at path '/A/Nothing'",
+                                           "scenes/Checked.yaml:16:17: C/Probe.target: has no Probe",
+                                           "scenes/Checked.yaml:12:17: B/Probe.stats[1]: one entry at most",
+                                           "skills/Slash.yaml:3:8: title: differs from the title of A",
+                                           "templates/Bullet.yaml:6:13: Bullet/Probe.target: has no Probe"));
     EXPECT_TRUE(ProbeHooks().empty()) << "the checks run before any hook";
 }
 

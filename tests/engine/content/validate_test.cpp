@@ -15,14 +15,15 @@ TEST(ValidateContent, ReportsErrorsOfEveryFileOnceWithoutRunningHooks) {
         ValidateContent(std::filesystem::path(VEK_SOURCE_DIR) / "tests/engine/content/fixtures/validate", registry);
     std::vector<std::string> text;
     for (const ContentError& e : errors) text.push_back(e.ToString());
-    EXPECT_THAT(text,
-                ElementsAre("misc/Gadget.yaml:1:7: type: unknown asset type 'Gadget'",
-                            "skills/Broken.yaml:4:1: title: duplicate key 'title'",
-                            "skills/Broken.yaml:2:5: ID: must be positive",
-                            "scenes/Broken.yaml:5:16: Hero/Probe.skill: asset 'skills/Broken.yaml' has errors",
-                            "scenes/Broken.yaml:6:15: Hero/Probe.camp: unknown Camp 'Neutral' (one of: Friendly, Enemy, Bullet)",
-                            "templates/Spike.yaml:5:11: Spike.components[1].type: unknown component type 'Missing'",
-                            "templates/Spike.yaml:4:13: Spike/Probe.target: no object at path 'Tip'"));
+    EXPECT_THAT(
+        text,
+        ElementsAre(
+            "misc/Gadget.yaml:1:7: type: unknown asset type 'Gadget'",
+            "skills/Broken.yaml:4:1: title: duplicate key 'title'", "skills/Broken.yaml:2:5: ID: must be positive",
+            "scenes/Broken.yaml:5:16: Hero/Probe.skill: asset 'skills/Broken.yaml' has errors",
+            "scenes/Broken.yaml:6:15: Hero/Probe.camp: unknown Camp 'Neutral' (one of: Friendly, Enemy, Bullet)",
+            "templates/Spike.yaml:5:11: Spike.components[1].type: unknown component type 'Missing'",
+            "templates/Spike.yaml:4:13: Spike/Probe.target: no object at path 'Tip'"));
     EXPECT_TRUE(ProbeHooks().empty()) << testing::PrintToString(ProbeHooks());
 }
 

@@ -13,9 +13,9 @@ TEST(Conventions, YawPitchRollDirections) {
         Vec3 forward;
         Vec3 up;
     } cases[] = {
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},     // positive yaw turns +z toward +x
-        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},    // positive pitch looks down
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},    // positive roll turns +x toward +y
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},   // positive yaw turns +z toward +x
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // positive pitch looks down
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},  // positive roll turns +x toward +y
         {{30, 90, 0}, {std::cos(glm::radians(30.0f)), -0.5f, 0}, {0.5f, std::cos(glm::radians(30.0f)), 0}},
     };
     for (const Case& c : cases) {

@@ -18,11 +18,12 @@ protected:
 };
 
 TEST_F(PhysicsSettingsTest, TheSceneSettingsNameLayersSetTheMatrixAndGravity) {
-    WriteScene("        layers: {Ground: 8, Body: 9, Bullet: 10}\n"
-               "        ignore: [[Bullet, Bullet], [Body, Ground]]\n"
-               "        gravity: [0, -20, 0]\n",
-               "  - name: Floor\n    layer: 8\n    tag: Ground\n    components:\n"
-               "      - {type: BoxCollider, size: [10, 1, 10], center: [0, -0.5, 0]}\n");
+    WriteScene(
+        "        layers: {Ground: 8, Body: 9, Bullet: 10}\n"
+        "        ignore: [[Bullet, Bullet], [Body, Ground]]\n"
+        "        gravity: [0, -20, 0]\n",
+        "  - name: Floor\n    layer: 8\n    tag: Ground\n    components:\n"
+        "      - {type: BoxCollider, size: [10, 1, 10], center: [0, -0.5, 0]}\n");
     SceneBuild build = LoadScene(world_, assets_, "Arena");
     ASSERT_TRUE(build.Ok()) << testing::PrintToString(Strings(build.errors));
 
@@ -43,7 +44,7 @@ TEST_F(PhysicsSettingsTest, TheSceneSettingsNameLayersSetTheMatrixAndGravity) {
 TEST_F(PhysicsSettingsTest, BadSettingsAndShapesAreRefusedNamingTheField) {
     struct Case {
         std::string fields;
-        std::string where;    // "line:column: field"
+        std::string where;  // "line:column: field"
         std::string message;
     } cases[] = {
         {"        layers: {Ground: 32}\n", "5:17: Physics/PhysicsSettings.layers",

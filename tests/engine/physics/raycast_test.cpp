@@ -83,7 +83,6 @@ TEST(Raycast, FindsTheColliderOfABodyItHitsAndSkipsInactiveOnes) {
     EXPECT_FALSE(f.physics.Raycast({3.0f, 10.0f, 0.0f}, left, 10.0f).has_value());
 }
 
-
 TEST(Raycast, FieldChangesOfAnEnabledColliderApplyFromTheNextStep) {
     PhysicsFixture f;
     Object& zone = f.Make("Zone", {0.0f, 0.0f, 0.0f});

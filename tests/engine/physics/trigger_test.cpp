@@ -51,10 +51,8 @@ TEST(Triggers, OnlyPairsWithATriggerOfDifferentOwnersReport) {
         bool sameBody;    // the second collider on a child of the first's body
         bool reports;
     } cases[] = {
-        {"trigger and solid", true, false, false, false, true},
-        {"two triggers", true, true, false, false, true},
-        {"two solids", false, false, false, false, false},
-        {"one object", true, false, true, false, false},
+        {"trigger and solid", true, false, false, false, true}, {"two triggers", true, true, false, false, true},
+        {"two solids", false, false, false, false, false},      {"one object", true, false, true, false, false},
         {"one body", true, false, false, true, false},
     };
     for (const Case& c : cases) {

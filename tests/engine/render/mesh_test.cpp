@@ -99,7 +99,7 @@ TEST(PrimitiveMesh, FitScalesTheSharedUnitMeshOntoTheRequestedBounds) {
         Vec3 scale;
     } cases[] = {
         {MeshKind::Box, {2, 3, 4}, 0, {2, 3, 4}},
-        {MeshKind::Sphere, {1, 2, 1}, 0, {1, 2, 1}},  // an ellipsoid
+        {MeshKind::Sphere, {1, 2, 1}, 0, {1, 2, 1}},     // an ellipsoid
         {MeshKind::Plane, {40, 7, 30}, 0, {40, 1, 30}},  // flat: y is ignored
         {MeshKind::Disc, {2, 0, 2}, 0, {2, 1, 2}},
         {MeshKind::Capsule, {0.8f, 1.8f, 0.8f}, 2.25f, {0.8f, 0.8f, 0.8f}},

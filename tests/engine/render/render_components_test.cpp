@@ -60,8 +60,8 @@ TEST(RenderCamera, LooksAlongItsForwardWithItsUpUpAndRightRight) {
         Vec3 position;
         Vec3 euler;
         Vec3 point;
-        Vec2 ndc;       // where the point lands; its sign is what matters off centre
-        bool visible;   // in front of the camera
+        Vec2 ndc;      // where the point lands; its sign is what matters off centre
+        bool visible;  // in front of the camera
     } cases[] = {
         {"at -z looking +z: ahead", {0, 0, -10}, {0, 0, 0}, {0, 0, 0}, {0, 0}, true},
         {"at -z looking +z: right", {0, 0, -10}, {0, 0, 0}, {2, 0, 0}, {1, 0}, true},
@@ -110,7 +110,7 @@ TEST(DebugDraw, ShapesBecomeLineSegmentsOnlyWhileTheViewIsOn) {
     for (size_t i = 0; i < 24; i += 2) {
         const Vec3 a = lines.Vertices()[i].position, b = lines.Vertices()[i + 1].position;
         EXPECT_NEAR(glm::length(b - a), 2.0f, 1e-5f);  // a unit edge scaled by 2
-        for (const Vec3& p : {a, b}) {                  // corners of the box (10, 2, 0) +- 1
+        for (const Vec3& p : {a, b}) {                 // corners of the box (10, 2, 0) +- 1
             EXPECT_NEAR(std::abs(p.x - 10.0f), 1.0f, 1e-5f);
             EXPECT_NEAR(std::abs(p.y - 2.0f), 1.0f, 1e-5f);
             EXPECT_NEAR(std::abs(p.z), 1.0f, 1e-5f);
@@ -218,7 +218,8 @@ TEST_F(RenderContentTest, BadValuesAreRefusedNamingTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
-        Write("scenes/Arena.yaml", std::string("objects:\n  - name: Thing\n    components:\n      - ") + c.component + "\n");
+        Write("scenes/Arena.yaml",
+              std::string("objects:\n  - name: Thing\n    components:\n      - ") + c.component + "\n");
         World world;
         SceneBuild build = Load(world);
         ASSERT_FALSE(build.Ok());
@@ -228,7 +229,8 @@ TEST_F(RenderContentTest, BadValuesAreRefusedNamingTheField) {
         EXPECT_EQ(world.ObjectCount(), 0u);
     }
     // A flat part may leave y at 0.
-    Write("scenes/Arena.yaml", "objects:\n  - name: Floor\n    components:\n      - {type: MeshRenderer, mesh: Plane, size: [4, 0, 4]}\n");
+    Write("scenes/Arena.yaml",
+          "objects:\n  - name: Floor\n    components:\n      - {type: MeshRenderer, mesh: Plane, size: [4, 0, 4]}\n");
     World world;
     SceneBuild build = Load(world);
     EXPECT_TRUE(build.Ok()) << build.errors.front().ToString();

@@ -67,9 +67,7 @@ public:
 
 class RendererTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        window_ = GlWindow::Open({"render test", kWidth, kHeight, false, false}, reason_);
-    }
+    static void SetUpTestSuite() { window_ = GlWindow::Open({"render test", kWidth, kHeight, false, false}, reason_); }
     static void TearDownTestSuite() { window_.reset(); }
 
     void SetUp() override {
@@ -158,7 +156,8 @@ TEST_F(RendererTest, BuiltInShadersCompileAndExposeTheirMaterialParametersWithDe
     }
     // A broken source names the shader and the stage.
     std::string error;
-    const ShaderSource broken{"Broken", {"#version 330 core\n", "void main() { gl_Position = vec4(0); }\n"},
+    const ShaderSource broken{"Broken",
+                              {"#version 330 core\n", "void main() { gl_Position = vec4(0); }\n"},
                               {"#version 330 core\n", "void main() { this is not glsl }\n"}};
     EXPECT_FALSE(GlProgram::Build(broken, error));
     EXPECT_NE(error.find("shader 'Broken': the fragment stage does not compile"), std::string::npos) << error;
@@ -266,9 +265,9 @@ TEST_F(RendererTest, OverlayShapesSitInPixelsFromTheBottomLeft) {
     auto yellow = [](const Rgb& c) { return c.r > 240 && c.g > 240 && c.b < 20; };
     auto cyan = [](const Rgb& c) { return c.r < 20 && c.g > 240 && c.b > 240; };
     EXPECT_TRUE(yellow(Pixel(image, 20, kHeight - 1 - 20)));
-    EXPECT_FALSE(yellow(Pixel(image, 20, 20)));                         // not from the top
-    EXPECT_TRUE(cyan(Pixel(image, 100 + 9, kHeight - 1 - 60)));        // on the ring
-    EXPECT_TRUE(IsClear(Pixel(image, 100, kHeight - 1 - 60)));         // its hole
+    EXPECT_FALSE(yellow(Pixel(image, 20, 20)));                  // not from the top
+    EXPECT_TRUE(cyan(Pixel(image, 100 + 9, kHeight - 1 - 60)));  // on the ring
+    EXPECT_TRUE(IsClear(Pixel(image, 100, kHeight - 1 - 60)));   // its hole
     renderer_->Detach();
     EXPECT_TRUE(world_.System<ScreenOverlay>().Discs().empty());
     EXPECT_FALSE(world_.System<ScreenOverlay>().Enabled());
@@ -342,7 +341,8 @@ TEST_F(RendererTest, UnknownShaderAndMissingCameraAreWarnedOnceAndStillDraw) {
     Frame();
     const Image image = Frame();
     EXPECT_FALSE(IsRed(Pixel(image, kWidth / 2, kHeight / 2)));
-    EXPECT_EQ(Count(image, 0, 0, kWidth, kHeight, [&](const Rgb& c) { return c == Pixel(image, 0, 0); }), kWidth * kHeight);
+    EXPECT_EQ(Count(image, 0, 0, kWidth, kHeight, [&](const Rgb& c) { return c == Pixel(image, 0, 0); }),
+              kWidth * kHeight);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no RenderCamera"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
 }

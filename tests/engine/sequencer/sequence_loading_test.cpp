@@ -83,12 +83,14 @@ markers:
 
 TEST_F(SequenceLoading, ClipsAndMarkersMayReachTheDeclaredEndOrRunFreeWithoutOne) {
     // 0.1 + 0.2 adds up to a hair past 0.3.
-    Write("edge.yaml", "type: Timeline\nduration: 0.3\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
-                       "      - {start: 0.1, duration: 0.2, settings: {type: SwingClip}}\n"
-                       "markers:\n  - {type: ShoutMarker, time: 0.3}\n");
-    Write("free.yaml", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
-                       "      - {start: 4, duration: 2, settings: {type: SwingClip}}\n"
-                       "markers:\n  - {type: ShoutMarker, time: 7}\n");
+    Write("edge.yaml",
+          "type: Timeline\nduration: 0.3\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+          "      - {start: 0.1, duration: 0.2, settings: {type: SwingClip}}\n"
+          "markers:\n  - {type: ShoutMarker, time: 0.3}\n");
+    Write("free.yaml",
+          "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+          "      - {start: 4, duration: 2, settings: {type: SwingClip}}\n"
+          "markers:\n  - {type: ShoutMarker, time: 7}\n");
     std::vector<ContentError> errors;
     EXPECT_TRUE(Load("edge.yaml", errors));
     AssetRef<SequenceAsset> free = Load("free.yaml", errors);
@@ -104,36 +106,45 @@ TEST_F(SequenceLoading, MistakesAreRefusedWithFileAndLine) {
         const char* fragment;
     } cases[] = {
         {"unknown track kind", "type: Timeline\ntracks:\n  - type: FlyTrack\n    name: X\n", "bad.yaml:3", "FlyTrack"},
-        {"unknown marker kind", "type: Timeline\nmarkers:\n  - {type: NopeMarker, time: 1}\n", "bad.yaml:3", "NopeMarker"},
-        {"unknown clip field", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
-                               "      - {start: 0, duration: 1, settings: {type: SwingClip, powr: 1}}\n",
+        {"unknown marker kind", "type: Timeline\nmarkers:\n  - {type: NopeMarker, time: 1}\n", "bad.yaml:3",
+         "NopeMarker"},
+        {"unknown clip field",
+         "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+         "      - {start: 0, duration: 1, settings: {type: SwingClip, powr: 1}}\n",
          "bad.yaml:6", "powr"},
-        {"clip of another kind", "type: Timeline\ntracks:\n  - type: MarkerTrack\n    name: X\n    clips:\n"
-                                 "      - {start: 0, duration: 1, settings: {type: SwingClip}}\n",
+        {"clip of another kind",
+         "type: Timeline\ntracks:\n  - type: MarkerTrack\n    name: X\n    clips:\n"
+         "      - {start: 0, duration: 1, settings: {type: SwingClip}}\n",
          "bad.yaml:5", "clips"},
-        {"clip of another track kind", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
-                                       "      - {start: 0, duration: 1, settings: {type: OtherClip}}\n",
+        {"clip of another track kind",
+         "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+         "      - {start: 0, duration: 1, settings: {type: OtherClip}}\n",
          "bad.yaml:6", "SwingClip"},
-        {"clip without settings", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
-                                  "      - {start: 0, duration: 1}\n",
+        {"clip without settings",
+         "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+         "      - {start: 0, duration: 1}\n",
          "bad.yaml:6", "settings"},
-        {"zero duration", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
-                          "      - {start: 0, duration: 0, settings: {type: SwingClip}}\n",
+        {"zero duration",
+         "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+         "      - {start: 0, duration: 0, settings: {type: SwingClip}}\n",
          "bad.yaml:6", "duration"},
         {"track without name", "type: Timeline\ntracks:\n  - type: SwingTrack\n", "bad.yaml:3", "name"},
         {"empty track entry", "type: Timeline\ntracks:\n  - type: MarkerTrack\n    name: A\n  - ~\n",
          "bad.yaml:5:5: tracks[1]", "an empty entry"},
         {"negative length", "type: Timeline\nduration: -1\n", "bad.yaml:2:11: duration", "negative"},
-        {"negative start", "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
-                           "      - {start: -0.1, duration: 1, settings: {type: SwingClip}}\n",
+        {"negative start",
+         "type: Timeline\ntracks:\n  - type: SwingTrack\n    name: X\n    clips:\n"
+         "      - {start: -0.1, duration: 1, settings: {type: SwingClip}}\n",
          "bad.yaml:6:17: tracks[0].clips[0].start", "negative"},
-        {"clip past the declared end", "type: Timeline\nduration: 1\ntracks:\n  - type: SwingTrack\n    name: X\n"
-                                       "    clips:\n      - {start: 0.5, duration: 0.6, settings: {type: SwingClip}}\n",
+        {"clip past the declared end",
+         "type: Timeline\nduration: 1\ntracks:\n  - type: SwingTrack\n    name: X\n"
+         "    clips:\n      - {start: 0.5, duration: 0.6, settings: {type: SwingClip}}\n",
          "bad.yaml:7:9: tracks[0].clips[0]", "ends at 1.1 s, after the end of the sequence (1 s)"},
         {"negative marker time", "type: Timeline\nmarkers:\n  - {type: ShoutMarker, time: -1}\n",
          "bad.yaml:3:31: markers[0].time", "negative"},
-        {"track marker past the declared end", "type: Timeline\nduration: 1\ntracks:\n  - type: MarkerTrack\n"
-                                               "    name: M\n    markers:\n      - {type: ShoutMarker, time: 1.5}\n",
+        {"track marker past the declared end",
+         "type: Timeline\nduration: 1\ntracks:\n  - type: MarkerTrack\n"
+         "    name: M\n    markers:\n      - {type: ShoutMarker, time: 1.5}\n",
          "bad.yaml:7:35: tracks[0].markers[0].time", "1.5 is after the end of the sequence (1 s)"},
     };
     for (const Case& c : cases) {

@@ -173,8 +173,8 @@ TEST_F(SequencerTest, FreezeHoldsThePlayHeadWithItsClipsActiveAndReportsNothing)
     player.Release();
     EXPECT_TRUE(Take().empty()) << "a release reports no clip as started";
     Frames(1);  // goes on from the held time
-    EXPECT_EQ(Take(), (Trace{"late.start", "effect.before", "late.before", "effect.eval", "late.eval",
-                             "marker held@Actor"}));
+    EXPECT_EQ(Take(),
+              (Trace{"late.start", "effect.before", "late.before", "effect.eval", "late.eval", "marker held@Actor"}));
     EXPECT_NEAR(player.GetTime(), 0.3, 1e-6);
     EXPECT_EQ(effectSpawns, 1);
 
@@ -339,7 +339,7 @@ TEST_F(SequencerTest, CatchingUpDeliversTheFrameStillOwedBeforeTheSequenceIsRepl
     Take();
     bool replaced = false;
     world.AddFrameHook(FramePhase::Trees, [&] { player.CatchUp(); });  // before the animation moved: owes nothing
-    world.AddFrameHook(FramePhase::Animation, [&] {                   // the skill's animation ended
+    world.AddFrameHook(FramePhase::Animation, [&] {                    // the skill's animation ended
         if (replaced) return;
         replaced = true;
         EXPECT_TRUE(Take().empty());
@@ -454,8 +454,7 @@ TEST_F(SequencerTest, BindingsResolveByPathAndMarkersReachTheBoundObject) {
     EXPECT_EQ(player.BoundObject(0), &hand);
     Take();
     Frames(1);
-    EXPECT_EQ(Take(), (Trace{"m.start", "m.before", "m.eval(unbound)",
-                             "marker h@Hand", "marker s@Scenery"}));
+    EXPECT_EQ(Take(), (Trace{"m.start", "m.before", "m.eval(unbound)", "marker h@Hand", "marker s@Scenery"}));
 }
 
 TEST_F(SequencerTest, MutedTracksRunNothing) {

@@ -3,8 +3,8 @@
 #include "engine/store/data_dir.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <linux/capability.h>
+#include <sqlite3.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,8 +218,10 @@ TEST_P(DamagedFileTest, IsReportedKeptAsideAndReplacedByAWorkingStore) {
     if (GetParam().damaged) {
         EXPECT_TRUE(capture_.Contains(LogLevel::Error, file_.string()));
         ASSERT_TRUE(fs::exists(aside));
-        if (wasFile) EXPECT_EQ(ReadBytes(aside), before);
-        else EXPECT_TRUE(fs::is_directory(aside));
+        if (wasFile)
+            EXPECT_EQ(ReadBytes(aside), before);
+        else
+            EXPECT_TRUE(fs::is_directory(aside));
     } else {
         EXPECT_EQ(capture_.Count(LogLevel::Error), 0);
         EXPECT_FALSE(fs::exists(aside));
@@ -246,9 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFileTest,
     testing::Values(
         DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x9c')); }, true},
-        DamageCase{"SqliteHeaderThenGarbage",
-                   [](const fs::path& f) { WriteBytes(f, std::string("SQLite format 3\0", 16) + std::string(8176, 'x')); },
-                   true},
+        DamageCase{
+            "SqliteHeaderThenGarbage",
+            [](const fs::path& f) { WriteBytes(f, std::string("SQLite format 3\0", 16) + std::string(8176, 'x')); },
+            true},
         DamageCase{"TruncatedDatabase",
                    [](const fs::path& f) {
                        FillStore(f);
@@ -263,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                            .write(std::string(4096, '\xff').data(), 4096);
                    },
                    true},
-        DamageCase{"ForeignDatabase", [](const fs::path& f) { RunSql(f, "CREATE TABLE scores(name TEXT, points INT)"); },
-                   true},
+        DamageCase{"ForeignDatabase",
+                   [](const fs::path& f) { RunSql(f, "CREATE TABLE scores(name TEXT, points INT)"); }, true},
         DamageCase{"KeyTableWithoutValues",
                    [](const fs::path& f) { RunSql(f, "CREATE TABLE kv(key TEXT PRIMARY KEY); PRAGMA user_version=1"); },
                    true},
@@ -358,7 +361,8 @@ TEST_P(KeptFileTest, AHealthyFileThatMayNotBeUsedIsLeftAsItIsAndKeysRunInMemory)
         EXPECT_FALSE(capture_.Contains(LogLevel::Error, "damaged"));
     }
     fs::permissions(dir_, fs::perms::owner_all);
-    fs::permissions(file_, c.replaceByDirectory ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(file_,
+                    c.replaceByDirectory ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));
     if (c.replaceByDirectory) {
         EXPECT_EQ(ReadBytes(file_ / "inside"), "kept");
@@ -376,13 +380,12 @@ constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write;
 constexpr fs::perms kFolder = fs::perms::owner_all;
 constexpr fs::perms kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeptFileTest,
-    testing::Values(KeptFileCase{"NoPermissionAtAll", fs::perms::none, kFolder, false, false},
-                    KeptFileCase{"ReadOnlyFile", fs::perms::owner_read, kFolder, false, true},
-                    KeptFileCase{"ReadOnlyFolder", kReadWrite, kReadOnlyFolder, false, true},
-                    KeptFileCase{"DirectoryInTheWay", kFolder, kFolder, true, false}),
-    [](const testing::TestParamInfo<KeptFileCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, KeptFileTest,
+                         testing::Values(KeptFileCase{"NoPermissionAtAll", fs::perms::none, kFolder, false, false},
+                                         KeptFileCase{"ReadOnlyFile", fs::perms::owner_read, kFolder, false, true},
+                                         KeptFileCase{"ReadOnlyFolder", kReadWrite, kReadOnlyFolder, false, true},
+                                         KeptFileCase{"DirectoryInTheWay", kFolder, kFolder, true, false}),
+                         [](const testing::TestParamInfo<KeptFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, UnusableLocationFallsBackToMemory) {
     // Both hold for root too, unlike folder permissions.
@@ -420,7 +423,10 @@ TEST(ResolveDataDirTest, FollowsPrecedence) {
         {"env over user folder", std::nullopt, all, "/env/vek"},
         {"empty env is unset", std::nullopt, {{"VEK_DATA_DIR", ""}, {"XDG_DATA_HOME", "/xdg"}}, "/xdg/vek"},
         {"xdg over home", std::nullopt, {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}}, "/xdg/vek"},
-        {"relative xdg ignored", std::nullopt, {{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/p"}}, "/home/p/.local/share/vek"},
+        {"relative xdg ignored",
+         std::nullopt,
+         {{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/p"}},
+         "/home/p/.local/share/vek"},
         {"empty xdg is unset", std::nullopt, {{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}}, "/home/p/.local/share/vek"},
         {"nothing set", std::nullopt, {}, "vek-data"},
     };

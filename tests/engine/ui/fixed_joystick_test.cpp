@@ -22,10 +22,10 @@ TEST_F(FixedJoystickTest, AxesFollowThePointerAndClampToTheRim) {
         Vec2 pointer;
         Vec2 axes;
     } cases[] = {
-        {{225, 100}, {0.5f, 0.0f}},    // inside
-        {{200, 60}, {0.0f, -0.8f}},    // y up: below the centre is negative
-        {{170, 140}, {-0.6f, 0.8f}},   // on the rim
-        {{200, 400}, {0.0f, 1.0f}},    // far beyond: on the rim, same direction
+        {{225, 100}, {0.5f, 0.0f}},   // inside
+        {{200, 60}, {0.0f, -0.8f}},   // y up: below the centre is negative
+        {{170, 140}, {-0.6f, 0.8f}},  // on the rim
+        {{200, 400}, {0.0f, 1.0f}},   // far beyond: on the rim, same direction
         {{300, 200}, {0.70710677f, 0.70710677f}},
         {{200, 100}, {0.0f, 0.0f}},
     };

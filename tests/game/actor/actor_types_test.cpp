@@ -131,7 +131,7 @@ TEST_F(ActorContentTest, InvalidSkillDataIsRefusedAtLoad) {
         SCOPED_TRACE(c.file);
         std::vector<engine::ContentError> errors;
         std::string path = c.file;
-        bool loaded = path.ends_with("_MR.yaml")      ? bool(Assets().Load<ActorMR>(path, errors))
+        bool loaded = path.ends_with("_MR.yaml")     ? bool(Assets().Load<ActorMR>(path, errors))
                       : path.ends_with("Fades.yaml") ? bool(Assets().Load<TransitionLibrary>(path, errors))
                                                      : bool(Assets().Load<MyAnimation>(path, errors));
         EXPECT_FALSE(loaded);

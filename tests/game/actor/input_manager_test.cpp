@@ -95,15 +95,16 @@ TEST(InputManager, KeysAndOnScreenControlsBothWorkAndTheLeaderSteersWhenBothAreD
         {false, {Key::J}, {0, 0}, {0, 0}, true, false, false},
         {false, {Key::K, Key::O}, {0, 0}, {0, 0}, false, true, true},
         {true, {Key::J, Key::K, Key::O}, {0, 0}, {0, 0}, true, true, true},  // keys press in phone mode too
-        {true, {Key::D}, {0, 0}, {1, 0}, false, false, false},             // and steer while the joystick rests
-        {false, {}, {-0.5f, 0.5f}, {-1, 1}, false, false, false},          // the joystick steers in desktop mode
-        {false, {Key::D}, {0.05f, 0.08f}, {1, 0}, false, false, false},    // a joystick in its dead band is at rest
-        {false, {Key::D}, {-1, 0}, {1, 0}, false, false, false},           // both deflected: the keys lead
-        {true, {Key::D}, {-1, 0}, {-1, 0}, false, false, false},           // both deflected: the joystick leads
+        {true, {Key::D}, {0, 0}, {1, 0}, false, false, false},               // and steer while the joystick rests
+        {false, {}, {-0.5f, 0.5f}, {-1, 1}, false, false, false},            // the joystick steers in desktop mode
+        {false, {Key::D}, {0.05f, 0.08f}, {1, 0}, false, false, false},      // a joystick in its dead band is at rest
+        {false, {Key::D}, {-1, 0}, {1, 0}, false, false, false},             // both deflected: the keys lead
+        {true, {Key::D}, {-1, 0}, {-1, 0}, false, false, false},             // both deflected: the joystick leads
         {true, {Key::A, Key::D}, {0, 1}, {0, 1}, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "phone " << c.phone << ", joystick " << c.joystick.x << ", " << c.joystick.y);
+        SCOPED_TRACE(testing::Message() << "phone " << c.phone << ", joystick " << c.joystick.x << ", "
+                                        << c.joystick.y);
         PlayerFixture f(c.phone);
         f.Hold(c.held);
         f.Stick(c.joystick);

@@ -41,14 +41,11 @@ TEST(MyButton, WindowsAndEdgesPerFixedStep) {
         const char* name;
         std::string held, pressed, released, delaying, extending;
     } cases[] = {
-        {"single-tick press", "#",
-         "#" + Repeat(59, '.'), "." + std::string("#") + Repeat(58, '.'),
+        {"single-tick press", "#", "#" + Repeat(59, '.'), "." + std::string("#") + Repeat(58, '.'),
          Repeat(10, '#') + Repeat(50, '.'), "." + Repeat(10, '#') + Repeat(49, '.')},
-        {"held for one second", Repeat(50, '#'),
-         "#" + Repeat(59, '.'), Repeat(50, '.') + "#" + Repeat(9, '.'),
+        {"held for one second", Repeat(50, '#'), "#" + Repeat(59, '.'), Repeat(50, '.') + "#" + Repeat(9, '.'),
          Repeat(10, '#') + Repeat(50, '.'), Repeat(50, '.') + Repeat(10, '#')},
-        {"two presses 0.1 s apart", "#....#",
-         "#....#" + Repeat(54, '.'), ".#....#" + Repeat(53, '.'),
+        {"two presses 0.1 s apart", "#....#", "#....#" + Repeat(54, '.'), ".#....#" + Repeat(53, '.'),
          Repeat(15, '#') + Repeat(45, '.'), "." + Repeat(15, '#') + Repeat(44, '.')},
         {"never pressed", "", Repeat(60, '.'), Repeat(60, '.'), Repeat(60, '.'), Repeat(60, '.')},
     };

@@ -23,7 +23,8 @@ public:
         calls.push_back(std::string(主体) + ":" + std::string(动画名称));
     }
     void SetQTEUISize(const engine::Vec2& size) override {
-        calls.push_back("QTEUI " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+        calls.push_back("QTEUI " + std::to_string(static_cast<int>(size.x)) + "x" +
+                        std::to_string(static_cast<int>(size.y)));
     }
     bool Set摇杆提示Dir(Dir) override { return false; }
 
@@ -81,11 +82,29 @@ TEST(StateManager, AddMPStepsAndMissingServices) {
     } cases[] = {
         {"gain on a full gauge does nothing", true, true, false, 120, 5, 120, {}},
         {"loss on a full gauge resizes without the hint", true, true, false, 120, -10, 110, {"QTEUI 110x110"}},
-        {"zero on a full gauge replays the full loops", true, true, false, 120, 0, 120,
+        {"zero on a full gauge replays the full loops",
+         true,
+         true,
+         false,
+         120,
+         0,
+         120,
          {"QTE:QTE循环提示黑", "操控:QTE开", "QTEUI 120x120"}},
-        {"phase 5 plays the white loop", true, true, true, 120, 0, 120,
+        {"phase 5 plays the white loop",
+         true,
+         true,
+         true,
+         120,
+         0,
+         120,
          {"QTE:QTE循环提示白", "操控:QTE开", "QTEUI 120x120"}},
-        {"gain that fills the gauge", true, true, false, 100, 30, 120,
+        {"gain that fills the gauge",
+         true,
+         true,
+         false,
+         100,
+         30,
+         120,
          {"QTE:QTE增加提示", "QTE:QTE循环提示黑", "操控:QTE开", "QTEUI 120x120"}},
         {"loss below zero clamps", true, true, false, 10, -20, 0, {"QTEUI 0x0"}},
         // Without the interface a gain ends before MP changes; a loss still changes MP.

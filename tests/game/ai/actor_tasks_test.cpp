@@ -64,10 +64,11 @@ TEST_F(ActorTasksTest, GetMPKeepsTheTargetFoundOnCreationWhileDistancesFollowSet
     player.sm->NowMP = 10.0f;
     other.object->GetTransform().SetPosition({0.0f, 0.0f, 2.0f});
     player.object->GetTransform().SetPosition({0.0f, 0.0f, 20.0f});
-    test::Probe probe = AddProbe(boss,
-                                 "{type: Sequence, children: [{type: SetTarget, target: {var: Next}},"
-                                 "{type: GetMP, MP: {var: MP}, Target: true}, {type: GetDistanceTarget, dis: {var: Dis}}]}",
-                                 "  Next: object\n  MP: float\n  Dis: float\n");
+    test::Probe probe =
+        AddProbe(boss,
+                 "{type: Sequence, children: [{type: SetTarget, target: {var: Next}},"
+                 "{type: GetMP, MP: {var: MP}, Target: true}, {type: GetDistanceTarget, dis: {var: Dis}}]}",
+                 "  Next: object\n  MP: float\n  Dis: float\n");
     Start();
     probe.Create();
     probe.Var<engine::Weak<engine::Object>>("Next") = other.object;
@@ -96,7 +97,8 @@ TEST_F(ActorTasksTest, GetObjSearchesAllDescendantsOfTheActorsGrandparent) {
     engine::Object& group = World().CreateObject("Group", &arena.GetTransform());
     boss.object->GetTransform().SetParent(&group.GetTransform());
     engine::Object& props = World().CreateObject("Props", &arena.GetTransform());
-    engine::Object& pillar = World().CreateObject("Pillar", &World().CreateObject("Row", &props.GetTransform()).GetTransform());
+    engine::Object& pillar =
+        World().CreateObject("Pillar", &World().CreateObject("Row", &props.GetTransform()).GetTransform());
     test::Probe probe = AddProbe(boss, "{type: GetObj, Name: Pillar, t: {var: Found}}", "  Found: object\n");
     Start();
     EXPECT_EQ(Run(probe), "Success");
@@ -147,7 +149,9 @@ TEST_F(ActorTasksTest, AISwitchSwitchesTheActorsTreeTogetherWithAIOFFAndEndsWith
             boss.sm)
         .SetEnabled(true);
     Start();
-    auto slashes = [&] { return std::count(w.skillEvents.begin(), w.skillEvents.end(), R"("actor":"Boss","name":"Slash","loop":false})"); };
+    auto slashes = [&] {
+        return std::count(w.skillEvents.begin(), w.skillEvents.end(), R"("actor":"Boss","name":"Slash","loop":false})");
+    };
     EXPECT_EQ(slashes(), 1);
 
     boss.sm->AISwitch(false);

@@ -17,12 +17,12 @@
 #include "engine/ui/ui_types.h"
 #include "game/actor/actor_types.h"
 #include "game/ai/ai_types.h"
-#include "game/game_types.h"
 #include "game/animation/actor_world.h"
 #include "game/animation/animation_types.h"
-#include "game/flow/flow_types.h"
-#include "game/markers/marker_types.h"
 #include "game/camera/camera_service_types.h"
+#include "game/flow/flow_types.h"
+#include "game/game_types.h"
+#include "game/markers/marker_types.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -55,9 +55,9 @@ class AiTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 0.02;
 
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("vek_ai_" + std::to_string(::getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vek_ai_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     engine::TypeRegistry registry;
     std::unique_ptr<engine::Assets> assets;
     ActorWorld w;  // after the assets: trees outlive the world's components
@@ -100,7 +100,9 @@ protected:
     Probe AddProbe(engine::Object& object, const std::string& task, const std::string& variables = "") {
         const std::string text = "type: BehaviorTreeAsset\nvariables:\n  Outcome: string\n" + variables +
                                  "root:\n  type: Selector\n  children:\n"
-                                 "    - type: Sequence\n      children:\n        - " + task + "\n"
+                                 "    - type: Sequence\n      children:\n        - " +
+                                 task +
+                                 "\n"
                                  "        - {type: SetString, variable: {var: Outcome}, value: Success}\n"
                                  "    - {type: SetString, variable: {var: Outcome}, value: Failure}\n";
         Probe probe{&AddTree(object, text)};

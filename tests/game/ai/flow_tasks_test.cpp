@@ -36,8 +36,8 @@ TEST_F(FlowTasksTest, ChangeLevelRunsTheNumberedFlowStepAndAlwaysSucceeds) {
     struct Case {
         int level;
         const char* step;  // "" when none
-    } cases[] = {{2, ""}, {3, "阶段3开始"}, {4, "阶段4开始"}, {5, "阶段4结束"}, {6, "阶段5开始"},
-                 {7, "阶段5结束"}, {8, "最后B的初始化"}, {9, ""}, {-1, ""}};
+    } cases[] = {{2, ""},          {3, "阶段3开始"},     {4, "阶段4开始"}, {5, "阶段4结束"}, {6, "阶段5开始"},
+                 {7, "阶段5结束"}, {8, "最后B的初始化"}, {9, ""},          {-1, ""}};
     {
         RecordingFlow& flow = World().CreateObject("GameManager").AddComponent<RecordingFlow>();
         for (const Case& c : cases) {
@@ -57,7 +57,8 @@ TEST_F(FlowTasksTest, IsCDPassesStrictlyAfterTheStampPlusTheCoolDown) {
     test::Probe stampThenTest = AddProbe(
         holder, "{type: Sequence, children: [{type: SetCD, cdKey: {var: Stamp}}, {type: IsCD, cdKey: {var: Stamp}}]}",
         "  Stamp: float\n");
-    test::Probe later = AddProbe(holder, "{type: IsCD, cdKey: {var: Stamp}, cd: {var: CD}}", "  Stamp: float\n  CD: float\n");
+    test::Probe later =
+        AddProbe(holder, "{type: IsCD, cdKey: {var: Stamp}, cd: {var: CD}}", "  Stamp: float\n  CD: float\n");
     test::Probe unbound = AddProbe(holder, "{type: IsCD}");
 
     unbound.tree->SetEnabled(true);
@@ -71,7 +72,9 @@ TEST_F(FlowTasksTest, IsCDPassesStrictlyAfterTheStampPlusTheCoolDown) {
     struct Case {
         float stamp, cd;
         const char* expected;
-    } cases[] = {{now, 1.0f, "Failure"}, {now - 1.0f, 1.0f, "Success"}, {now - 0.5f, 0.5f, "Success"},
+    } cases[] = {{now, 1.0f, "Failure"},
+                 {now - 1.0f, 1.0f, "Success"},
+                 {now - 0.5f, 0.5f, "Success"},
                  {now + 1.0f, 0.0f, "Failure"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stamp " << c.stamp << ", cd " << c.cd);
@@ -96,9 +99,9 @@ TEST_F(FlowTasksTest, MoGuTouSwitchSetsTheJoystickHintDirection) {
 
 TEST_F(FlowTasksTest, SetBGMSwitchesTheMusicOnEntryWithItsDefaultsOrItsVariables) {
     test::Probe defaults = AddProbe(holder, "{type: SetBGM}");
-    test::Probe bound = AddProbe(holder,
-                                 "{type: SetBGM, 背景音索引: {var: Index}, 过渡时间: 2.5, 是否等待上个片段结束在切换: false}",
-                                 "  Index: {type: int, value: 7}\n");
+    test::Probe bound =
+        AddProbe(holder, "{type: SetBGM, 背景音索引: {var: Index}, 过渡时间: 2.5, 是否等待上个片段结束在切换: false}",
+                 "  Index: {type: int, value: 7}\n");
     EXPECT_EQ(Run(defaults), "Success") << "without the audio service the call ends there";
     RecordingMusic& music = World().CreateObject("AudioManager").AddComponent<RecordingMusic>();
     EXPECT_EQ(Run(defaults), "Success");

@@ -17,7 +17,8 @@ protected:
         for (const char* kind : {"InputMove", "InputMove2D", "IsAttackA", "CheckDir2D"})
             probes[kind] = AddProbe(*player.object, std::string("{type: ") + kind + "}");
         for (const char* button : {"attackA", "attackB", "Roll"})
-            probes[button] = AddProbe(*player.object, std::string("{type: IsPressButton, buttonEvent: ") + button + "}");
+            probes[button] =
+                AddProbe(*player.object, std::string("{type: IsPressButton, buttonEvent: ") + button + "}");
         roll = AddProbe(*player.object, "{type: ChangeRoll, Skill: {var: Skill}}", "  Skill: string\n");
         w.Activate();
         Step();
@@ -73,11 +74,21 @@ TEST_F(InputTasksTest, CheckDir2DWantsTheStickSidewaysAgainstTheFacingAlongDepth
         float yaw;  // degrees; 0 faces +z
         const char* expected;
     } cases[] = {
-        {-1, 0, "Success"}, {-1, 89, "Success"}, {-1, 91, "Failure"}, {-1, 180, "Failure"},
-        {1, 180, "Success"}, {1, 95, "Success"}, {1, 0, "Failure"},   {0, 0, "Failure"},
+        {-1, 0, "Success"},
+        {-1, 89, "Success"},
+        {-1, 91, "Failure"},
+        {-1, 180, "Failure"},
+        {1, 180, "Success"},
+        {1, 95, "Success"},
+        {1, 0, "Failure"},
+        {0, 0, "Failure"},
         {0, 180, "Failure"},
         // Side-on at exactly 90 degrees fails on both sides, whatever rounding leaves in z.
-        {-1, 90, "Failure"}, {1, 90, "Failure"}, {-1, -90, "Failure"}, {1, -90, "Failure"}, {-1, 270, "Failure"},
+        {-1, 90, "Failure"},
+        {1, 90, "Failure"},
+        {-1, -90, "Failure"},
+        {1, -90, "Failure"},
+        {-1, 270, "Failure"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << ", yaw " << c.yaw);
@@ -92,8 +103,8 @@ TEST_F(InputTasksTest, ChangeRollNamesTheRollByTheStickWithHalfWayThresholds) {
         float x, y;
         const char* skill;
     } cases[] = {
-        {1, 0.49f, "Roll"}, {0, -0.49f, "Roll"}, {0, 0.5f, "RollUp"}, {0.49f, -1, "RollUp"},
-        {0.5f, 1, "RollForwardUp"}, {-1, -1, "RollForwardUp"},
+        {1, 0.49f, "Roll"},    {0, -0.49f, "Roll"},        {0, 0.5f, "RollUp"},
+        {0.49f, -1, "RollUp"}, {0.5f, 1, "RollForwardUp"}, {-1, -1, "RollForwardUp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");

@@ -28,7 +28,8 @@ protected:
         player.input->dash8_2 = Set8("P5", "Dash");
         player.input->run8 = Set8("", "Run");
         player.input->run8_2 = Set8("P5", "Run");
-        for (const auto* set : {&player.input->dash8, &player.input->dash8_2, &player.input->run8, &player.input->run8_2})
+        for (const auto* set :
+             {&player.input->dash8, &player.input->dash8_2, &player.input->run8, &player.input->run8_2})
             for (const std::string* name : {&set->up, &set->upRight, &set->right, &set->downRight, &set->down,
                                             &set->downLeft, &set->left, &set->upLeft})
                 w.AddSkill(player, *name, 0.3f);
@@ -64,7 +65,7 @@ TEST_F(SkillTasksTest, AISetSkillPlaysItsSkillAndRunsUntilTheActorRestsInExactly
         const char* rest;
     } cases[] = {
         {&probe, 0, "Success", "Idle"},
-        {&probe, 5, "Running", "Idle2"},   // the phase-5 rest state is not "Idle"
+        {&probe, 5, "Running", "Idle2"},    // the phase-5 rest state is not "Idle"
         {&looping, 0, "Running", "Slash"},  // a looping skill never hands over to Idle
     };
     for (const Case& c : cases) {
@@ -92,7 +93,8 @@ TEST_F(SkillTasksTest, SetSkillCommandWaitsForIdleOnlyWhenAskedAndPassesTheLoopF
         {"skillName: Slash, Wait: true, isLoop: true", "Running", "Running", "true"},
     };
     std::vector<test::Probe> probes;
-    for (const Case& c : cases) probes.push_back(AddProbe(boss, std::string("{type: SetSkillCommand, ") + c.fields + "}"));
+    for (const Case& c : cases)
+        probes.push_back(AddProbe(boss, std::string("{type: SetSkillCommand, ") + c.fields + "}"));
     test::Probe twoD = AddProbe(*boss.object, "{type: SetSkillCommand2D, skillName: Slash, isLoop: true}");
     Start();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -114,9 +116,12 @@ TEST_F(SkillTasksTest, SetSkillCommandWaitsForIdleOnlyWhenAskedAndPassesTheLoopF
 TEST_F(SkillTasksTest, IsResponseTakesTheFirstEntryOfTheOpenWindowForItsInput) {
     const std::vector<Command2Skill> window = {{"attackA", "A1"}, {"Roll", "DashUp"}, {"attackA", "A9"}};
     test::Probe probe[3] = {
-        AddProbe(player, "{type: IsResponse, inputAction: attackA, outputSkill: {var: Skill}}", "  Skill: {type: string, value: before}\n"),
-        AddProbe(*player.object, "{type: IsResponse, inputAction: Roll, outputSkill: {var: Skill}}", "  Skill: {type: string, value: before}\n"),
-        AddProbe(*player.object, "{type: IsResponse, inputAction: Move, outputSkill: {var: Skill}}", "  Skill: {type: string, value: before}\n"),
+        AddProbe(player, "{type: IsResponse, inputAction: attackA, outputSkill: {var: Skill}}",
+                 "  Skill: {type: string, value: before}\n"),
+        AddProbe(*player.object, "{type: IsResponse, inputAction: Roll, outputSkill: {var: Skill}}",
+                 "  Skill: {type: string, value: before}\n"),
+        AddProbe(*player.object, "{type: IsResponse, inputAction: Move, outputSkill: {var: Skill}}",
+                 "  Skill: {type: string, value: before}\n"),
     };
     Start();
     struct Case {
@@ -125,7 +130,9 @@ TEST_F(SkillTasksTest, IsResponseTakesTheFirstEntryOfTheOpenWindowForItsInput) {
         const char* expected;
         const char* skill;
     } cases[] = {
-        {0, false, "Failure", "before"}, {0, true, "Success", "A1"}, {1, true, "Success", "DashUp"},
+        {0, false, "Failure", "before"},
+        {0, true, "Success", "A1"},
+        {1, true, "Success", "DashUp"},
         {2, true, "Failure", "before"},
     };
     for (const Case& c : cases) {
@@ -146,7 +153,7 @@ TEST_F(SkillTasksTest, SetNearDashTurnsForwardDiagonalsSidewaysStrictlyWithinTen
         const char* in;
         const char* out;
     } cases[] = {
-        {9.9f, "DashUpLeft", "DashLeft"}, {9.9f, "DashUpRight", "DashRight"}, {10.0f, "DashUpLeft", "DashUpLeft"},
+        {9.9f, "DashUpLeft", "DashLeft"}, {9.9f, "DashUpRight", "DashRight"},     {10.0f, "DashUpLeft", "DashUpLeft"},
         {9.9f, "DashUp", "DashUp"},       {9.9f, "DashDownLeft", "DashDownLeft"}, {30.0f, "DashUpRight", "DashUpRight"},
     };
     for (const Case& c : cases) {
@@ -161,7 +168,8 @@ TEST_F(SkillTasksTest, SetNearDashTurnsForwardDiagonalsSidewaysStrictlyWithinTen
 TEST_F(SkillTasksTest, SetDashReactsToTheTargetsCutInPhasesOneAndTwoAndToDistanceOtherwise) {
     test::Probe probe = AddProbe(player, "{type: SetDash}");
     Start();
-    const engine::Vec2 up{0, 1}, upLeft{-0.7f, 0.7f}, upRight{0.7f, 0.7f}, right{1, 0}, down{0, -1}, downLeft{-0.7f, -0.7f};
+    const engine::Vec2 up{0, 1}, upLeft{-0.7f, 0.7f}, upRight{0.7f, 0.7f}, right{1, 0}, down{0, -1},
+        downLeft{-0.7f, -0.7f};
     struct Case {
         int phase;
         const char* targetState;
@@ -172,21 +180,21 @@ TEST_F(SkillTasksTest, SetDashReactsToTheTargetsCutInPhasesOneAndTwoAndToDistanc
         {1, "LeftCut", upLeft, 30, "DashRight"},
         {1, "RightCut", right, 30, "DashLeft"},
         {1, "UpCut", upLeft, 30, "DashLeft"},
-        {2, "UpCut", downLeft, 30, "DashLeft"},   // any candidate with "Left"
-        {2, "UpCut", right, 30, "DashRight"},     // any candidate without it
+        {2, "UpCut", downLeft, 30, "DashLeft"},  // any candidate with "Left"
+        {2, "UpCut", right, 30, "DashRight"},    // any candidate without it
         {2, "UpCut", up, 30, "DashRight"},
-        {1, "Idle", upLeft, 5, "DashUpLeft"},     // no cut: the candidate, whatever the distance
+        {1, "Idle", upLeft, 5, "DashUpLeft"},       // no cut: the candidate, whatever the distance
         {0, "LeftCut", upLeft, 14.9f, "DashLeft"},  // other phases ignore the target's state
         {3, "Idle", upRight, 14.9f, "DashRight"},
         {4, "Idle", up, 14.9f, "DashRight"},
         {0, "Idle", down, 14.9f, "DashDown"},
-        {0, "Idle", upLeft, 15.0f, "DashUpLeft"},   // at exactly 15 the candidate stays
-        {5, "Idle", down, 30, "P5DashDown"},        // phase 5 takes dash8_2
+        {0, "Idle", upLeft, 15.0f, "DashUpLeft"},  // at exactly 15 the candidate stays
+        {5, "Idle", down, 30, "P5DashDown"},       // phase 5 takes dash8_2
         {5, "Idle", up, 14.9f, "DashRight"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "phase " << c.phase << ", target " << c.targetState << ", move ("
-                                        << c.move.x << ", " << c.move.y << "), distance " << c.distance);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << ", target " << c.targetState << ", move (" << c.move.x
+                                        << ", " << c.move.y << "), distance " << c.distance);
         player.sm->Phase = c.phase;
         boss.sm->currentState = c.targetState;
         boss.object->GetTransform().SetPosition({0.0f, 0.0f, c.distance});

@@ -44,7 +44,8 @@ public:
 
     ActorWorld() {
         world.Events().AddListener([this](const std::string& line) {
-            if (line.find("\"ev\":\"skill\"") != std::string::npos) skillEvents.push_back(line.substr(line.find("\"actor\"")));
+            if (line.find("\"ev\":\"skill\"") != std::string::npos)
+                skillEvents.push_back(line.substr(line.find("\"actor\"")));
         });
     }
 

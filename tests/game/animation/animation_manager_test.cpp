@@ -91,7 +91,7 @@ TEST(AnimationManager, ActionRunsAtTheEndThenTheRestStateOfThePhaseLoops) {
         EXPECT_EQ(p.a.sm->currentState, "DashLeft");
         p.f.Frames(10);
         EXPECT_TRUE(seen.empty());
-        p.f.Frames(10);  // past 0.25 s
+        p.f.Frames(10);                                         // past 0.25 s
         EXPECT_EQ(seen, std::vector<std::string>{"DashLeft"});  // the action runs before the rest state
         const std::string rest = phase == 5 ? "Idle2" : "Idle";
         EXPECT_EQ(p.a.sm->currentState, rest);
@@ -118,10 +118,9 @@ TEST(AnimationManager, ALoopingSkillRestartsItsSequenceAtEveryPass) {
         f.AddSkill(a, "Idle", 0.5f, loopingClip);
         f.Activate();
         f.Frames(100);  // 1.67 s: start-up, then passes at 0.5, 1.0 and 1.5 s
-        EXPECT_EQ(f.skillEvents, (std::vector<std::string>{SkillEvent("Player", "Idle", false),
-                                                           SkillEvent("Player", "Idle", true),
-                                                           SkillEvent("Player", "Idle", true),
-                                                           SkillEvent("Player", "Idle", true)}));
+        EXPECT_EQ(f.skillEvents,
+                  (std::vector<std::string>{SkillEvent("Player", "Idle", false), SkillEvent("Player", "Idle", true),
+                                            SkillEvent("Player", "Idle", true), SkillEvent("Player", "Idle", true)}));
         // The sequence restarted with the animation: both clocks agree within a frame.
         EXPECT_NEAR(a.pd->GetTime(), a.animancer->CurrentState().Time(), ActorWorld::kFrame + 1e-4);
         EXPECT_LT(a.pd->GetTime(), 0.2);
@@ -284,7 +283,7 @@ struct MovementFixture {
     engine::Object& target = f.world.CreateObject("Boss");
     MovementFixture() {
         f.AddSkill(a, "Idle", 1.0f, true);
-        f.AddSkill(a, "WalkF", 1.0f, true, Forward(3.0f, 1.0f));  // root motion 3 units/s
+        f.AddSkill(a, "WalkF", 1.0f, true, Forward(3.0f, 1.0f));   // root motion 3 units/s
         f.AddSkill(a, "Lunge", 1.0f, false, Forward(2.0f, 0.5f));  // 4 units/s for 0.5 s
         f.Activate();
         f.Frames(1);
@@ -344,7 +343,7 @@ TEST(AnimationManager, RootMotionFollowsTheCurvesTowardTheTargetAndStopsPastThei
     EXPECT_EQ(m.a.Velocity(), Vec3(0.0f));
     m.f.Frames(10);
     ExpectNear(m.a.object->GetTransform().Forward(), {1, 0, 0});  // turned to face the target
-    ExpectNear(m.a.Velocity(), {4, 0, 0});  // authored along +z, moving toward the target
+    ExpectNear(m.a.Velocity(), {4, 0, 0});                        // authored along +z, moving toward the target
     EXPECT_GT(m.a.object->GetTransform().Position().x, 0.4f);
     m.f.Frames(30);  // past the curve's last key: flat
     ExpectNear(m.a.Velocity(), {0, 0, 0});

@@ -1,10 +1,10 @@
 #include "game/animation/animation_types.h"
 
 #include "game/actor/actor_types.h"
+#include "game/actor/input_manager.h"
 #include "game/actor/state_manager.h"
 #include "game/animation/animation_manager.h"
 #include "game/animation/skill_track.h"
-#include "game/actor/input_manager.h"
 #include "game/combat/battle_manager.h"
 #include "game/combat/weapon_manager.h"
 #include "game/flow/flow_types.h"
@@ -63,7 +63,9 @@ protected:
         std::ofstream(root_ / path) << text;
     }
     /// The idle sequence with `tracks` (YAML list items at two spaces' indent).
-    void WriteIdle(const std::string& tracks) { Write("sequences/Idle.yaml", "type: Timeline\nduration: 1\ntracks:\n" + tracks); }
+    void WriteIdle(const std::string& tracks) {
+        Write("sequences/Idle.yaml", "type: Timeline\nduration: 1\ntracks:\n" + tracks);
+    }
     /// Builds the scene of one actor (an enemy unless `stateFields` say otherwise) with the clips
     /// Idle, Idle2, A1 and Run and MySkill {Idle, Idle2, A1} plus `extraSkills` (YAML entries;
     /// fields of the AnimationManager may follow at 8 spaces); `extraComponents` are list items.
@@ -74,7 +76,8 @@ protected:
     components: [{type: GameManager, playerState: /Player}]
   - name: Player
     components:
-      - {type: StateManager, ID: P, am: ., rigid: .)" + stateFields + R"(}
+      - {type: StateManager, ID: P, am: ., rigid: .)" +
+                                     stateFields + R"(}
       - {type: SequencePlayer}
       - {type: Rigidbody}
       - {type: AnimationPlayer, clips: [animations/Idle.yaml, animations/Idle2.yaml, animations/A1.yaml, animations/Run.yaml]}
@@ -100,7 +103,8 @@ protected:
 };
 
 TEST_F(SkillContentTest, ASkillSequenceLoadsItsCommandWindowInAuthoredOrder) {
-    WriteIdle(R"(  - {type: previewTrack, name: AnimTrack, clips: [{start: 0, duration: 1, settings: {type: previewClip}}]}
+    WriteIdle(
+        R"(  - {type: previewTrack, name: AnimTrack, clips: [{start: 0, duration: 1, settings: {type: previewClip}}]}
   - type: SkillTrack
     name: SkillTrack
     clips:
@@ -148,8 +152,9 @@ TEST_F(SkillContentTest, InvalidSkillContentIsRefusedWithFileAndLine) {
         {"a skill change of the actor to a skill not in MySkill",
          "  - {type: SkillChangeTrack, name: C, clips: [{start: 0, duration: 1, settings: {type: SkillChangeClip, "
          "Skill: Dash}}]}\n",
-         "", "scenes/Vek.yaml:15:11: Player/AnimationManager.MySkill: skill 'Idle': its sequence sequences/Idle.yaml "
-             "switches to 'Dash'"},
+         "",
+         "scenes/Vek.yaml:15:11: Player/AnimationManager.MySkill: skill 'Idle': its sequence sequences/Idle.yaml "
+         "switches to 'Dash'"},
         {"a MySkill entry whose record does not load", "", "          Dash: skills/Dash.yaml\n",
          "scenes/Vek.yaml:18:17: Player/AnimationManager.MySkill[Dash]: file 'skills/Dash.yaml' not found"},
         {"an unknown track kind", "  - {type: FooTrack, name: F}\n", "",
@@ -157,10 +162,12 @@ TEST_F(SkillContentTest, InvalidSkillContentIsRefusedWithFileAndLine) {
         {"an unknown marker kind", "  - {type: MarkerTrack, name: M, markers: [{type: FooMarker, time: 0.1}]}\n", "",
          "sequences/Idle.yaml:4:51: tracks[0].markers[0].type: 'FooMarker' is not a registered kind"},
         {"an unknown clip field",
-         "  - {type: SkillTrack, name: S, clips: [{start: 0, duration: 1, settings: {type: SkillClip, skilList: []}}]}\n",
+         "  - {type: SkillTrack, name: S, clips: [{start: 0, duration: 1, settings: {type: SkillClip, skilList: "
+         "[]}}]}\n",
          "", "sequences/Idle.yaml:4:93: tracks[0].clips[0].settings.skilList: unknown field of SkillClip"},
         {"a phase set that is no set of flags",
-         "  - {type: AnimSwitchTrack, name: U, clips: [{start: 0, duration: 1, settings: {type: AnimSwitchClip, 阶段: 5}}]}\n",
+         "  - {type: AnimSwitchTrack, name: U, clips: [{start: 0, duration: 1, settings: {type: AnimSwitchClip, 阶段: "
+         "5}}]}\n",
          "", "sequences/Idle.yaml:4:111: tracks[0].clips[0].settings.阶段: 5 is not a combination of LevelState flags"},
     };
     for (const Case& c : cases) {
@@ -186,24 +193,48 @@ TEST_F(SkillContentTest, AnActorThatCouldGetStuckIsRefusedWithFileAndLine) {
         std::vector<std::pair<std::string, std::string>> files;
         std::vector<std::string> errors;  // all of them, in order
     } cases[] = {
-        {"a skill playing a clip the animation player lacks", "          Dash: skills/Dash.yaml\n", "", "",
+        {"a skill playing a clip the animation player lacks",
+         "          Dash: skills/Dash.yaml\n",
+         "",
+         "",
          {{"skills/Dash.yaml", Record("Dash", "sequences/A1.yaml")}},
          {"scenes/Vek.yaml:18:17: Player/AnimationManager.MySkill[Dash]: skill 'Dash' (skills/Dash.yaml) plays clip "
           "'Dash', which the animation player on 'Player' does not have"}},
-        {"a locomotion transition naming a missing clip", "        WalkT: {clip: Walk}\n        WalkT2: {clip: Run}\n", "",
-         "", {}, {"scenes/Vek.yaml:18:16: Player/AnimationManager.WalkT: WalkT plays clip 'Walk', which the animation "
-                  "player on 'Player' does not have"}},
-        {"an enemy without its phase-5 rest", "", "", "", {{"skills/Idle2.yaml", "type: MyAnimation\nmyTimeLine: "
-                                                          "sequences/A1.yaml\nactorMR: skills/None_MR.yaml\n"}},
+        {"a locomotion transition naming a missing clip",
+         "        WalkT: {clip: Walk}\n        WalkT2: {clip: Run}\n",
+         "",
+         "",
+         {},
+         {"scenes/Vek.yaml:18:16: Player/AnimationManager.WalkT: WalkT plays clip 'Walk', which the animation "
+          "player on 'Player' does not have"}},
+        {"an enemy without its phase-5 rest",
+         "",
+         "",
+         "",
+         {{"skills/Idle2.yaml",
+           "type: MyAnimation\nmyTimeLine: "
+           "sequences/A1.yaml\nactorMR: skills/None_MR.yaml\n"}},
          {"scenes/Vek.yaml:16:18: Player/AnimationManager.MySkill[Idle2]: 'Idle2' needs a transitionAsset: the actor "
           "rests in it in phase 5"}},
-        {"the player character without its QTE strike", "", ", Type: Play", "", {},
+        {"the player character without its QTE strike",
+         "",
+         ", Type: Play",
+         "",
+         {},
          {missing + "'A_QTE' is missing: a QTE window plays it on the player character"}},
-        {"an actor that can be hurt without its hurt states", "", ", bm: .", battle, {},
+        {"an actor that can be hurt without its hurt states",
+         "",
+         ", bm: .",
+         battle,
+         {},
          {missingBelow + "'Hurt_Back" + hurt, missingBelow + "'Hurt_Left" + hurt, missingBelow + "'Hurt_Right" + hurt,
           missingBelow + "'Hurt_Down" + hurt, missingBelow + "'Hurt_Fly" + hurt, missingBelow + "'Hurt_Stun" + hurt,
           missingBelow + "'Hurt_Up" + hurt}},
-        {"a bullet that can be hit plays Hurt_Left and never rests in Idle2", "", ", Type: Bullet, bm: .", battle, {},
+        {"a bullet that can be hit plays Hurt_Left and never rests in Idle2",
+         "",
+         ", Type: Bullet, bm: .",
+         battle,
+         {},
          {missingBelow + "'Hurt_Left" + hurt}},
     };
     for (const Case& c : cases) {
@@ -244,48 +275,55 @@ root:
         std::vector<std::string> errors;
         for (const engine::ContentError& e : build.errors) errors.push_back(e.ToString());
         const std::string self = "' that runs this tree";
-        EXPECT_EQ(errors, (std::vector<std::string>{
-                              "trees/t.yaml:8:37: root.children[1].skillName: skill 'Slash' is not in the MySkill of "
-                              "the actor 'Player" + self,
-                              "trees/t.yaml:11:49: root.children[3].child.skillName: skill 'Kick' is not in the "
-                              "MySkill of the actor 'Player" + self,
-                              "trees/t.yaml:12:7: root.children[4]: SetDash picks its skill from the InputManager of "
-                              "'Player' (StateManager.input), which is not set",
-                              "trees/t.yaml:12:7: root.children[4]: skill 'DashLeft' is not in the MySkill of the actor "
-                              "'Player" + self,
-                              "trees/t.yaml:12:7: root.children[4]: skill 'DashRight' is not in the MySkill of the "
-                              "actor 'Player" + self,
-                              "trees/t.yaml:13:7: root.children[5]: SetRun picks its skill from the InputManager of "
-                              "'Player' (StateManager.input), which is not set",
-                              "trees/t.yaml:13:7: root.children[5]: SetRun walks with WalkT and WalkT2 of the "
-                              "AnimationManager of 'Player', which name no clip",
-                              // The counter-attack is the target's; here the actor targets itself.
-                              "trees/t.yaml:14:7: root.children[6]: skill 'CounterAttack' is not in the MySkill of "
-                              "the actor 'Player" + self,
-                          }));
+        EXPECT_EQ(errors,
+                  (std::vector<std::string>{
+                      "trees/t.yaml:8:37: root.children[1].skillName: skill 'Slash' is not in the MySkill of "
+                      "the actor 'Player" +
+                          self,
+                      "trees/t.yaml:11:49: root.children[3].child.skillName: skill 'Kick' is not in the "
+                      "MySkill of the actor 'Player" +
+                          self,
+                      "trees/t.yaml:12:7: root.children[4]: SetDash picks its skill from the InputManager of "
+                      "'Player' (StateManager.input), which is not set",
+                      "trees/t.yaml:12:7: root.children[4]: skill 'DashLeft' is not in the MySkill of the actor "
+                      "'Player" +
+                          self,
+                      "trees/t.yaml:12:7: root.children[4]: skill 'DashRight' is not in the MySkill of the "
+                      "actor 'Player" +
+                          self,
+                      "trees/t.yaml:13:7: root.children[5]: SetRun picks its skill from the InputManager of "
+                      "'Player' (StateManager.input), which is not set",
+                      "trees/t.yaml:13:7: root.children[5]: SetRun walks with WalkT and WalkT2 of the "
+                      "AnimationManager of 'Player', which name no clip",
+                      // The counter-attack is the target's; here the actor targets itself.
+                      "trees/t.yaml:14:7: root.children[6]: skill 'CounterAttack' is not in the MySkill of "
+                      "the actor 'Player" +
+                          self,
+                  }));
     }
     {
         // The same tree on an actor that has all of it, the eight-direction sets included.
         for (const char* skill : {"Slash", "Kick", "DashLeft", "DashRight", "Walk", "CounterAttack"})
             Write(std::string("skills/") + skill + ".yaml", Record("A1", "sequences/A1.yaml"));
-        const std::string sets = "{up: DashLeft, upRight: DashLeft, right: DashLeft, downRight: DashLeft, down: "
-                                 "DashRight, downLeft: DashRight, left: DashRight, upLeft: DashRight}";
+        const std::string sets =
+            "{up: DashLeft, upRight: DashLeft, right: DashLeft, downRight: DashLeft, down: "
+            "DashRight, downLeft: DashRight, left: DashRight, upLeft: DashRight}";
         std::string skills;
         for (const char* skill : {"Slash", "Kick", "DashLeft", "DashRight", "CounterAttack"})
             skills += std::string("          ") + skill + ": skills/" + skill + ".yaml\n";
         engine::World world;
-        engine::SceneBuild build =
-            BuildPlayer(world, skills + "        WalkT: {clip: Run}\n        WalkT2: {clip: Run}\n",
-                        ", Target: ., input: .",
-                        tree + "      - {type: InputManager, sm: ., dash8: " + sets + ", dash8_2: " + sets +
-                            ", run8: " + sets + ", run8_2: " + sets + "}\n");
+        engine::SceneBuild build = BuildPlayer(
+            world, skills + "        WalkT: {clip: Run}\n        WalkT2: {clip: Run}\n", ", Target: ., input: .",
+            tree + "      - {type: InputManager, sm: ., dash8: " + sets + ", dash8_2: " + sets + ", run8: " + sets +
+                ", run8_2: " + sets + "}\n");
         EXPECT_TRUE(build.Ok()) << FirstError(build);
     }
 }
 
 TEST_F(SkillContentTest, ASkillChangeOfTheTargetNamesTheTargetsSkill) {
-    WriteIdle("  - {type: SkillChangeTrack, name: C, clips: [{start: 0, duration: 1, settings: {type: SkillChangeClip, "
-              "Target: true, Skill: Hurt_Back}}]}\n");
+    WriteIdle(
+        "  - {type: SkillChangeTrack, name: C, clips: [{start: 0, duration: 1, settings: {type: SkillChangeClip, "
+        "Target: true, Skill: Hurt_Back}}]}\n");
     engine::World world;
     engine::SceneBuild build = BuildPlayer(world);
     EXPECT_TRUE(build.Ok()) << FirstError(build);
@@ -325,7 +363,8 @@ TEST(ShippedContent, ThePlayerAndTheBossCarryTheirFullSetOfSubComponents) {
         EXPECT_EQ(sm->am.Get(), actor->GetComponent<AnimationManager>());
         EXPECT_EQ(sm->wm.Get(), actor->GetComponent<WeaponManager>());
         EXPECT_EQ(sm->bm.Get(), actor->GetComponent<BattleManager>());
-        for (const SMInterface* part : std::initializer_list<const SMInterface*>{sm->input.Get(), sm->am.Get(), sm->wm.Get(), sm->bm.Get()}) {
+        for (const SMInterface* part :
+             std::initializer_list<const SMInterface*>{sm->input.Get(), sm->am.Get(), sm->wm.Get(), sm->bm.Get()}) {
             ASSERT_NE(part, nullptr);
             EXPECT_EQ(part->sm.Get(), sm);
         }

@@ -52,10 +52,10 @@ TEST(SkillTrack, TheWindowIsOpenWhileTheClipPlaysWithTheListInItsAuthoredOrder) 
     WindowFixture w(LevelState::All);
     w.f.Frames(6);  // 0.1 s
     EXPECT_EQ(w.a.sm->ResponseList, nullptr);
-    w.f.Frames(12);  // 0.3 s
-    ASSERT_EQ(w.a.sm->ResponseList, &w.window->skillList);  // the clip's own list, not a copy
+    w.f.Frames(12);                                           // 0.3 s
+    ASSERT_EQ(w.a.sm->ResponseList, &w.window->skillList);    // the clip's own list, not a copy
     EXPECT_EQ((*w.a.sm->ResponseList)[0].destination, "A2");  // the first entry for attackA comes first
-    w.f.Frames(18);  // 0.6 s
+    w.f.Frames(18);                                           // 0.6 s
     EXPECT_EQ(w.a.sm->ResponseList, nullptr);
 }
 
@@ -110,7 +110,8 @@ TEST(SkillChangeTrack, SwitchesTheActorOrItsTargetUnderItsTests) {
         {"tag required but absent", [](S& s) { s.判断tag = true, s.是否包含 = Contains::包含; }, false, 0, ""},
         {"tag present; a conditional switch never loops",
          [](S& s) { s.循环 = s.判断tag = true, s.是否包含 = Contains::包含; }, true, 0, "Player once"},
-        {"tag must be absent and is", [](S& s) { s.判断tag = true, s.是否包含 = Contains::不包含; }, false, 0, "Player once"},
+        {"tag must be absent and is", [](S& s) { s.判断tag = true, s.是否包含 = Contains::不包含; }, false, 0,
+         "Player once"},
         {"tag test of mode none passes", [](S& s) { s.判断tag = true; }, false, 0, "Player once"},
         {"player MP above 72", [](S& s) { s.判断玩家mp = true; }, false, 73, "Player once"},
         {"player MP at 72", [](S& s) { s.判断玩家mp = true; }, false, 72, ""},
@@ -131,7 +132,8 @@ TEST(SkillChangeTrack, SwitchesTheActorOrItsTargetUnderItsTests) {
             f.AddSkill(*actor, "Idle", 1.0f, true);
             f.AddSkill(*actor, "Spin", 1.0f);
         }
-        SkillChangeClip& clip = AddClip<SkillChangeTrack, SkillChangeClip>(f.AddSkill(player, "Attack", 1.0f), 0.1, 0.2);
+        SkillChangeClip& clip =
+            AddClip<SkillChangeTrack, SkillChangeClip>(f.AddSkill(player, "Attack", 1.0f), 0.1, 0.2);
         c.set(clip);
         clip.tag = "Air";
         clip.Skill = "Spin";

@@ -99,7 +99,8 @@ tracks:
     components: [{type: SequencePlayer}]
 )");
     std::vector<engine::ContentError> errors;
-    engine::AssetRef<engine::SequenceAsset> skill = assets_->Load<engine::SequenceAsset>("sequences/Skill.yaml", errors);
+    engine::AssetRef<engine::SequenceAsset> skill =
+        assets_->Load<engine::SequenceAsset>("sequences/Skill.yaml", errors);
     ASSERT_TRUE(errors.empty()) << errors.front().ToString();
     const auto* level2 = dynamic_cast<const CameraLevel2Clip*>(skill->tracks[1]->clips[0].settings.get());
     ASSERT_NE(level2, nullptr);
@@ -121,9 +122,10 @@ tracks:
     pd->SetSequence(skill.Get());
     pd->Play();
     for (int i = 0; i < 19; ++i) world.Step(0.025);  // 0.475 s
-    EXPECT_EQ(events, (std::vector<std::string>{R"("name":"Idle","priority":50})",
-                                                R"("name":"Close","priority":53})"}));
-    EXPECT_EQ(CameraManager::Instance(world)->nowCamera.Get(), world.Find("Cameras/Close")->GetComponent<engine::VirtualCamera>());
+    EXPECT_EQ(events,
+              (std::vector<std::string>{R"("name":"Idle","priority":50})", R"("name":"Close","priority":53})"}));
+    EXPECT_EQ(CameraManager::Instance(world)->nowCamera.Get(),
+              world.Find("Cameras/Close")->GetComponent<engine::VirtualCamera>());
 }
 
 TEST_F(CameraContentTest, BadCameraClipsAreRefusedWithTheirField) {

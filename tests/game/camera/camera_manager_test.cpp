@@ -75,7 +75,8 @@ TEST(CameraManager, TheFirstManagerKeepsTheServiceAndAloneReportsTheLiveCamera) 
 
     w.world.Destroy(w.manager.GetObject());
     w.Frames(1);
-    EXPECT_EQ(CameraManager::Instance(w.world), nullptr) << "a destroyed service is gone; the second does not take over";
+    EXPECT_EQ(CameraManager::Instance(w.world), nullptr)
+        << "a destroyed service is gone; the second does not take over";
     w.far.SetPriority(200);
     w.Frames(1);
     EXPECT_EQ(w.cameraEvents.size(), 1u) << "the destroyed manager no longer observes the brain";
@@ -88,7 +89,7 @@ TEST(CameraManager, TheRegistryIsRebuiltFromTwoLevelsUnderTheRoot) {
     for (const char* rig : {"TopRig", "MiddleRig", "BottomRig"}) w.AddCamera(rig, &orbit);
     engine::Object& group = w.world.CreateObject("Group", &w.root.GetTransform());
     engine::Object& nested = w.AddCamera("Nested", &group).GetObject();
-    w.AddCamera("Deep", &nested);  // three levels down: not examined
+    w.AddCamera("Deep", &nested);                // three levels down: not examined
     w.root.AddComponent<engine::FixedCamera>();  // the root itself is not examined
     w.manager.GetAlllBttleCamera();
     EXPECT_EQ(Keys(w.manager.AllBattleCamera), (S{"Close", "Far", "Idle", "Nested", "Orbit"}));
@@ -129,8 +130,8 @@ struct ShakeWorld : CameraWorld {
 
 testing::AssertionResult Near(const engine::Vec3& a, const engine::Vec3& b) {
     if (glm::length(a - b) <= 1e-5f) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
+    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", " << b.y
+                                       << ", " << b.z << ")";
 }
 
 TEST(CameraManager, TheParameterisedShakeFiresDefaultWithTheGivenVelocityShapeAndDuration) {
@@ -178,8 +179,8 @@ TEST(CameraManager, PresetShakesFireWithTheirOwnSettingsAndBadIndicesFireNothing
         if (c.preset >= 0) {
             const engine::CameraImpulseSource& p = c.preset == 0 ? w.presetA : w.presetB;
             const float elapsed = static_cast<float>(w.world.GetTime().GameTime() - fired);
-            expected = p.defaultVelocity * engine::ImpulseProfile(p.impulseDefinition.shape, {},
-                                                                   p.impulseDefinition.duration, elapsed);
+            expected = p.defaultVelocity *
+                       engine::ImpulseProfile(p.impulseDefinition.shape, {}, p.impulseDefinition.duration, elapsed);
             ASSERT_GT(glm::length(expected), 1e-3f);
         }
         EXPECT_TRUE(Near(w.Sum(), expected));
@@ -191,7 +192,8 @@ TEST(CameraManager, EachShakeThatReachesTheCameraIsReported) {
     ShakeWorld w;
     std::vector<std::string> shakes;
     w.world.Events().AddListener([&](const std::string& line) {
-        if (line.find("\"ev\":\"shake\"") != std::string::npos) shakes.push_back(line.substr(line.find("\"velocity\"")));
+        if (line.find("\"ev\":\"shake\"") != std::string::npos)
+            shakes.push_back(line.substr(line.find("\"velocity\"")));
     });
     w.presetA.impulseDefinition.duration = 0.25f;
     w.manager.ShakeScreen({0.5f, -0.25f, 0.0f}, 0.5f, {}, engine::ImpulseShape::Bump);

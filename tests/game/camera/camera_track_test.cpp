@@ -1,5 +1,5 @@
-#include "game/camera/camera_level2_track.h"
 #include "game/camera/camera_track.h"
+#include "game/camera/camera_level2_track.h"
 
 #include "camera_world.h"
 
@@ -66,8 +66,8 @@ TEST(CameraTrack, TheClipRaisesItsCameraAndTheEndingCameraTakesOverUnlessKept) {
     struct Case {
         CameraPriority level;
         bool keep;
-        int during;     // Close's priority while the clip plays
-        V after;        // Idle, Close, Far after it ends
+        int during;  // Close's priority while the clip plays
+        V after;     // Idle, Close, Far after it ends
     } cases[] = {
         {CameraPriority::Level_1, false, 51, {50, -1, -1}},
         {CameraPriority::Level_2, false, 52, {50, -1, -1}},
@@ -107,10 +107,9 @@ TEST(CameraTrack, TheNextClipDropsTheCameraOfOneStillRunning) {
     w.Frames(4);  // 0.55 s: the second clip ended, handing over to its ending camera
     EXPECT_EQ(w.Priorities(), (V{-1, 50, -1}));
     EXPECT_EQ(w.Now(), &w.close);
-    EXPECT_EQ(w.cameraEvents, (std::vector<std::string>{R"("name":"Far","priority":50})",
-                                                        R"("name":"Close","priority":51})",
-                                                        R"("name":"Far","priority":51})",
-                                                        R"("name":"Close","priority":50})"}));
+    EXPECT_EQ(w.cameraEvents,
+              (std::vector<std::string>{R"("name":"Far","priority":50})", R"("name":"Close","priority":51})",
+                                        R"("name":"Far","priority":51})", R"("name":"Close","priority":50})"}));
 }
 
 TEST(CameraTrack, InASequenceNoActorPlaysOnlyTheEndActs) {

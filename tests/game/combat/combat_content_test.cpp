@@ -131,7 +131,8 @@ TEST_F(CombatContent, ClipSettingsThatCannotWorkAreRefusedWithFileLineAndField) 
         const char* settings;
         const char* error;  // "field: message", reported on line 4
     } cases[] = {
-        {"AttackTrack", "{type: AttackClip, MyStopFrame: -1}", "settings.MyStopFrame: a frame count must not be negative"},
+        {"AttackTrack", "{type: AttackClip, MyStopFrame: -1}",
+         "settings.MyStopFrame: a frame count must not be negative"},
         {"AttackTrack", "{type: AttackClip, EnemyStopFrame: -3}", "settings.EnemyStopFrame: a frame count"},
         {"AttackTrack", "{type: AttackClip, ShakeTime: -0.1}", "settings.ShakeTime: a duration must not be negative"},
         {"HitTrack", "{type: HitClip, EnemyStopFrame: -1}", "settings.EnemyStopFrame: a frame count"},

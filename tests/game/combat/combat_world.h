@@ -23,7 +23,6 @@
 
 namespace vek::game::test {
 
-
 struct Fighter : Actor {
     WeaponManager* wm = nullptr;
     BattleManager* bm = nullptr;
@@ -47,7 +46,8 @@ public:
     explicit CombatWorld(LevelState progress = LevelState::阶段3)
         : ui(test::AddRecordingInterface(f.world)), game(f.AddGameManager(progress)) {
         f.world.Events().AddListener([this](const std::string& line) {
-            if (line.find("\"ev\":\"hit\"") != std::string::npos) hits.push_back(line.substr(line.find("\"attacker\"")));
+            if (line.find("\"ev\":\"hit\"") != std::string::npos)
+                hits.push_back(line.substr(line.find("\"attacker\"")));
             constexpr std::string_view kScale = "\"ev\":\"timescale\",\"value\":";
             if (size_t at = line.find(kScale); at != std::string::npos)
                 timescales.push_back(std::stod(line.substr(at + kScale.size())));

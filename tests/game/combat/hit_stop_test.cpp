@@ -43,7 +43,8 @@ struct Finisher {
         manager.Default = &shaker;
         manager.CameraPrioritySet("Idle", kCameraPriorityRest);
         world.Events().AddListener([this](const std::string& line) {
-            if (line.find("\"ev\":\"shake\"") != std::string::npos) shakes.push_back(line.substr(line.find("\"velocity\"")));
+            if (line.find("\"ev\":\"shake\"") != std::string::npos)
+                shakes.push_back(line.substr(line.find("\"velocity\"")));
             if (line.find("\"ev\":\"camera\"") != std::string::npos) {
                 const size_t at = line.find("\"name\":\"") + 8;
                 cameraNames.push_back(line.substr(at, line.find('"', at) - at));
@@ -98,9 +99,9 @@ TEST(HitStop, TheWindowStaysOpenThroughTheFreezeAndHurtsASecondTargetOnce) {
     f.w.Frames(1);
     f.q.object->GetTransform().SetPosition({0.0f, 0.0f, 0.6f});  // into reach, still frozen
     f.w.Frames(10);
-    EXPECT_EQ(f.w.hits, (std::vector<std::string>{
-                            R"("attacker":"B","target":"P","outcome":"hurt","reaction":"Hurt_Back"})",
-                            R"("attacker":"B","target":"Q","outcome":"hurt","reaction":"Hurt_Back"})"}));
+    EXPECT_EQ(f.w.hits,
+              (std::vector<std::string>{R"("attacker":"B","target":"P","outcome":"hurt","reaction":"Hurt_Back"})",
+                                        R"("attacker":"B","target":"Q","outcome":"hurt","reaction":"Hurt_Back"})"}));
     EXPECT_TRUE(f.b.wm->HasAttackTarget(*f.p.sm));
     EXPECT_TRUE(f.b.wm->HasAttackTarget(*f.q.sm));
     EXPECT_EQ(f.shakes.size(), 2u);

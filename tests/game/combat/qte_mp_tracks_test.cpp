@@ -48,8 +48,9 @@ struct Stage {
         for (int i = 0; i < 600 && b.pd->GetTime() + 1e-9 < seconds; ++i) w.Frames(1);
     }
     int Strikes() const {
-        return static_cast<int>(std::count_if(w.f.skillEvents.begin(), w.f.skillEvents.end(),
-                                              [](const std::string& e) { return e.find("\"A_QTE\"") != std::string::npos; }));
+        return static_cast<int>(std::count_if(w.f.skillEvents.begin(), w.f.skillEvents.end(), [](const std::string& e) {
+            return e.find("\"A_QTE\"") != std::string::npos;
+        }));
     }
 };
 
@@ -71,7 +72,8 @@ TEST(QTETrack, FreezesTheGameUntilTheOnScreenAttackButtonStartsTheStrike) {
     EXPECT_EQ(s.p.sm->currentState, "A_QTE");
     EXPECT_FALSE(s.p.sm->AIOFF);
     EXPECT_EQ(s.w.timescales, (std::vector<double>{0.0, 1.0}));
-    EXPECT_EQ(s.w.ui.calls, (std::vector<std::string>{"攻击:提示", "操控:阶段2可以攻击", "攻击:Idle", "操控:阶段2开始"}));
+    EXPECT_EQ(s.w.ui.calls,
+              (std::vector<std::string>{"攻击:提示", "操控:阶段2可以攻击", "攻击:Idle", "操控:阶段2开始"}));
     s.w.Frames(2);
     EXPECT_EQ(s.Strikes(), 3) << "held down, the strike starts again every frame of the clip";
     s.p.input->AttackUp();

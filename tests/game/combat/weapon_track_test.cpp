@@ -53,7 +53,8 @@ TEST(WeaponTrack, AfterItsClipTheWeaponsReturnToTheirStateAtTheSequenceStartUnle
         Armoury w(c.save);
         w.a.am->Play("Draw", false);
         w.To(0.1);
-        EXPECT_EQ(w.Shown(), (std::vector<bool>{true, false})) << "the stop heard at the sequence start changes nothing";
+        EXPECT_EQ(w.Shown(), (std::vector<bool>{true, false}))
+            << "the stop heard at the sequence start changes nothing";
         w.sword.SetActive(false);  // changed between the sequence start and the clip start
         w.To(0.3);
         EXPECT_EQ(w.Shown(), (std::vector<bool>{false, true}));

@@ -34,7 +34,7 @@ TEST(GameManager, TheFirstClaimsTheServiceAndASecondChangesNothing) {
     GameManager& first = world.CreateObject("GM1").AddComponent<GameManager>();
     EXPECT_EQ(GameManager::Instance(world), &first);
     EXPECT_EQ(static_cast<int>(first.游戏进度), 0);  // no state until the game flow sets one
-    world.GetTime().SetTimeScaleObserver(nullptr);    // so a second observer would show
+    world.GetTime().SetTimeScaleObserver(nullptr);   // so a second observer would show
 
     GameManager& second = world.CreateObject("GM2").AddComponent<GameManager>();
     EXPECT_EQ(GameManager::Instance(world), &first) << "a second GameManager claims nothing";
