@@ -49,10 +49,10 @@ protected:
         return RunProcess(VEK_BINARY, args, options);
     }
 
-    /// A headless run of `frames` frames with `script`; returns its parsed event log.
+    /// A headless run of `frames` frames with `script` on `content_`; returns its parsed event log.
     std::vector<EventLine> Headless(int frames, const std::string& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--headless",    "--frames", std::to_string(frames),       "--content",
-                                      VEK_CONTENT_DIR, "--events", Path("events.jsonl").string()};
+        std::vector<std::string> args{"--headless",      "--frames", std::to_string(frames),       "--content",
+                                      content_.string(), "--events", Path("events.jsonl").string()};
         if (!script.empty()) {
             args.push_back("--input");
             args.push_back(Write("input.txt", script).string());
@@ -67,6 +67,8 @@ protected:
     }
 
     std::filesystem::path dir_;
+    /// The content root of `Headless` runs: the shipped one unless a test points it at its own.
+    std::filesystem::path content_ = VEK_CONTENT_DIR;
 };
 
 }  // namespace vek::e2e
