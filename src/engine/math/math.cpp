@@ -1,5 +1,6 @@
 #include "engine/math/math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vek::engine {
@@ -62,6 +63,12 @@ float WrapAngle180(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);
     if (d <= 0.0f) d += 360.0f;
     return d - 180.0f;
+}
+
+float Angle(const Vec3& from, const Vec3& to) {
+    const float lengths = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+    if (lengths < 1e-15f) return 0.0f;
+    return glm::degrees(std::acos(std::clamp(glm::dot(from, to) / lengths, -1.0f, 1.0f)));
 }
 
 float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {

@@ -39,6 +39,8 @@ Quat AngleAxis(float degrees, const Vec3& axis);
 /// Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
 std::optional<Quat> LookRotation(const Vec3& forward, const Vec3& up = kUp);
 
+/// Unsigned angle in degrees between `from` and `to`, in [0, 180]; 0 when either is (nearly) zero.
+float Angle(const Vec3& from, const Vec3& to);
 /// Signed angle in degrees from `from` to `to` about `axis`, in (-180, 180].
 float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);
 /// Wraps an angle in degrees into (-180, 180].

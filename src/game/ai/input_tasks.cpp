@@ -18,12 +18,6 @@ constexpr float kRollThreshold = 0.5f;
 
 /// The angle in degrees between `a` and `b`, 0 .. 180: the arc cosine of their normalised dot
 /// product, clamped to -1 .. 1; 0 when the product of their lengths is below 1e-15.
-float AngleDegrees(const engine::Vec3& a, const engine::Vec3& b) {
-    const float lengths = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
-    if (lengths < 1e-15f) return 0.0f;
-    return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f)));
-}
-
 engine::TaskStatus Result(bool success) { return success ? engine::TaskStatus::Success : engine::TaskStatus::Failure; }
 
 /// The actor on the tree object or its descendants, and its input component.
@@ -82,8 +76,8 @@ engine::TaskStatus CheckDir2D::OnUpdate() {
     // Decided by the angle, not by the sign of the facing's z: a facing turned by exactly 90
     // degrees keeps a rounding residue in z, and it must fail on both sides.
     const engine::Vec3 facing = actor->GetTransform().Forward();
-    return Result((input->TargetX < 0.0f && AngleDegrees(facing, engine::kForward) < 90.0f) ||
-                  (input->TargetX > 0.0f && AngleDegrees(facing, -engine::kForward) < 90.0f));
+    return Result((input->TargetX < 0.0f && engine::Angle(facing, engine::kForward) < 90.0f) ||
+                  (input->TargetX > 0.0f && engine::Angle(facing, -engine::kForward) < 90.0f));
 }
 
 void ChangeRoll::OnAwake() { FindActorInput(GetObject(), actor_, input_); }

@@ -23,12 +23,6 @@ constexpr std::string_view kWalk = ConstPool::Walk;
 constexpr int kPhase5 = 5;  // rests in "Idle2"; walks by root motion when there is a target
 
 /// The angle in degrees between `v` and world forward, 0 .. 180; 0 when v is (nearly) zero.
-float AngleToForward(const engine::Vec3& v) {
-    const float denominator = std::sqrt(glm::dot(v, v) * glm::dot(engine::kForward, engine::kForward));
-    if (denominator < 1e-15f) return 0.0f;
-    return glm::degrees(std::acos(std::clamp(glm::dot(v, engine::kForward) / denominator, -1.0f, 1.0f)));
-}
-
 const engine::Curve* CurveOf(const std::optional<engine::Curve>& curve) { return curve ? &*curve : nullptr; }
 
 }  // namespace
@@ -154,7 +148,8 @@ void AnimationManager::Update() {
         const engine::Vec3 f = actor.Forward();
         LookAtDir = {f.x, 0.0f, f.z};
     }
-    LookAtangle = LookAtDir.x < 0.0f ? -AngleToForward(LookAtDir) : AngleToForward(LookAtDir);
+    LookAtangle =
+        LookAtDir.x < 0.0f ? -engine::Angle(LookAtDir, engine::kForward) : engine::Angle(LookAtDir, engine::kForward);
     // An actor without an input component (a bullet) has a resting stick.
     const InputManager* input = s->input.Get();
     LookInput = input ? engine::Vec3(input->Move.x, 0.0f, input->Move.y) : engine::Vec3(0.0f);
@@ -176,7 +171,7 @@ void AnimationManager::Update() {
     const float dt = GetWorld().GetTime().FixedDeltaTime();
     auto slope = [t, dt](const engine::Curve* c) { return c ? (c->Evaluate(t + dt) - c->Evaluate(t)) / dt : 0.0f; };
     nowSpeed = {slope(animCurveX), slope(animCurveY), slope(animCurveZ)};
-    const float size = AngleToForward(LookAtDir);
+    const float size = engine::Angle(LookAtDir, engine::kForward);
     LookAtangle = actor.Forward().x < 0.0f ? -size : size;
     body->SetVelocity(engine::AngleAxis(LookAtangle, engine::kUp) * nowSpeed);
 }

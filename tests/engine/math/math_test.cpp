@@ -48,6 +48,9 @@ TEST(Conventions, LookRotationAndSignedAngle) {
     EXPECT_NEAR(QuatToEuler(q).y, 270.0f, 1e-3f);
     EXPECT_NEAR(SignedAngle(kForward, kRight, kUp), 90.0f, 1e-4f);
     EXPECT_NEAR(SignedAngle(kForward, -kRight, kUp), -90.0f, 1e-4f);
+    EXPECT_NEAR(Angle(kForward, -kRight * 3.0f), 90.0f, 1e-4f);
+    EXPECT_NEAR(Angle(kForward, -kForward), 180.0f, 1e-4f);
+    EXPECT_EQ(Angle(kForward, Vec3(0.0f)), 0.0f);
     EXPECT_NEAR(WrapAngle180(270.0f), -90.0f, 1e-5f);
     EXPECT_NEAR(WrapAngle180(-180.0f), 180.0f, 1e-5f);
 }
