@@ -40,7 +40,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
 namespace {
 
 /// JSON has no NaN or infinity: those are written as null.
-void AppendJsonNumber(std::string& out, double value) {
+template <typename Number>
+void AppendJsonNumber(std::string& out, Number value) {
     if (std::isfinite(value))
         fmt::format_to(std::back_inserter(out), "{}", value);
     else
@@ -83,7 +84,7 @@ void EventLog::Emit(std::string_view kind, std::initializer_list<Field> fields) 
                     line_.push_back(',');
                     AppendJsonNumber(line_, v[2]);
                     line_.push_back(']');
-                } else if constexpr (std::is_same_v<V, double>) {
+                } else if constexpr (std::is_floating_point_v<V>) {
                     AppendJsonNumber(line_, v);
                 } else {
                     fmt::format_to(out, "{}", v);

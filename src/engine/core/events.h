@@ -27,14 +27,16 @@ class Time;
 class EventLog {
 public:
     /// A 3-vector, written as a JSON array [x,y,z].
-    using Vector = std::array<double, 3>;
-    using Value = std::variant<int64_t, double, bool, std::string_view, Vector>;
+    using Vector = std::array<float, 3>;
+    /// Floats are kept as floats so that they are written in their shortest form (0.12, not
+    /// 0.11999999731779099).
+    using Value = std::variant<int64_t, float, double, bool, std::string_view, Vector>;
     struct Field {
         std::string_view key;
         Value value;
         Field(std::string_view k, int v) : key(k), value(static_cast<int64_t>(v)) {}
         Field(std::string_view k, int64_t v) : key(k), value(v) {}
-        Field(std::string_view k, float v) : key(k), value(static_cast<double>(v)) {}
+        Field(std::string_view k, float v) : key(k), value(v) {}
         Field(std::string_view k, double v) : key(k), value(v) {}
         Field(std::string_view k, bool v) : key(k), value(v) {}
         Field(std::string_view k, std::string_view v) : key(k), value(v) {}

@@ -531,7 +531,7 @@ TEST(BattleManager, SlowMotionRestoresNormalSpeedUnlessTheScaleFellMeanwhile) {
     } cases[] = {
         {"alone", -1.0f, {0.5, 1.0}},
         {"paused meanwhile: stays frozen", 0.0f, {0.5, 0.0}},
-        {"slowed to 0.1 meanwhile: left alone", 0.1f, {0.5, double(0.1f)}},
+        {"slowed to 0.1 meanwhile: left alone", 0.1f, {0.5, 0.1}},
         {"changed to 0.25 meanwhile: restored", 0.25f, {0.5, 0.25, 1.0}},
     };
     for (const Case& c : cases) {
