@@ -17,7 +17,7 @@
 
 namespace vek::engine {
 
-inline constexpr int kMixRate = 48000;        // frames per second of every clip and the mixer
+inline constexpr int kMixRate = 48000;               // frames per second of every clip and the mixer
 inline constexpr double kStreamAfterSeconds = 10.0;  // longer clips stream from their file
 
 class AudioClip {

@@ -38,9 +38,9 @@ private:
     void Pull(float* out, int64_t samples);
 
     uint32_t device_ = 0;
-    std::vector<float> ring_;               // interleaved samples; capacity a power of two
-    std::atomic<uint64_t> written_{0};      // samples ever written (main thread)
-    std::atomic<uint64_t> read_{0};         // samples ever read (audio thread)
+    std::vector<float> ring_;           // interleaved samples; capacity a power of two
+    std::atomic<uint64_t> written_{0};  // samples ever written (main thread)
+    std::atomic<uint64_t> read_{0};     // samples ever read (audio thread)
 };
 
 }  // namespace vek::engine

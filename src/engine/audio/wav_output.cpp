@@ -79,8 +79,10 @@ void WavFileOutput::Write(const float* samples, int64_t frames) {
 
 bool WavFileOutput::Close() {
     if (!file_) return error_.empty();
-    if (std::fseek(file_, 0, SEEK_SET) != 0) Fail("cannot finish the header");
-    else WriteHeader(static_cast<uint32_t>(dataBytes_));
+    if (std::fseek(file_, 0, SEEK_SET) != 0)
+        Fail("cannot finish the header");
+    else
+        WriteHeader(static_cast<uint32_t>(dataBytes_));
     if (std::fclose(file_) != 0) Fail("cannot write the sound");
     file_ = nullptr;
     return error_.empty();

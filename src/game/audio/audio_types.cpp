@@ -1,7 +1,7 @@
 #include "game/audio/audio_types.h"
 
-#include "engine/audio/audio_types.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_types.h"
 #include "engine/sequencer/sequencer_types.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/bgm_track.h"

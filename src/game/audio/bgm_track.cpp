@@ -5,10 +5,14 @@
 
 namespace vek::game {
 
-std::unique_ptr<engine::ClipBehaviour> BGMClip::CreateBehaviour() const { return std::make_unique<BGMBehaviour>(*this); }
+std::unique_ptr<engine::ClipBehaviour> BGMClip::CreateBehaviour() const {
+    return std::make_unique<BGMBehaviour>(*this);
+}
 
 BGMBehaviour::BGMBehaviour(const BGMClip& clip)
-    : 背景音索引(clip.背景音索引), 过渡时间(clip.过渡时间), 是否等待上个片段结束在切换(clip.是否等待上个片段结束在切换) {}
+    : 背景音索引(clip.背景音索引),
+      过渡时间(clip.过渡时间),
+      是否等待上个片段结束在切换(clip.是否等待上个片段结束在切换) {}
 
 void BGMBehaviour::OnClipStarted(const engine::ClipContext& context) {
     if (m_JumpPlay) return;

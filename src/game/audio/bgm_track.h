@@ -17,8 +17,8 @@ namespace vek::game {
 struct BGMTrack : engine::SequenceTrack {};
 
 struct BGMClip : engine::ClipSettings {
-    int 背景音索引 = 0;                       // the music to switch to
-    float 过渡时间 = 0.1f;                    // cross-fade, seconds of real time
+    int 背景音索引 = 0;                      // the music to switch to
+    float 过渡时间 = 0.1f;                   // cross-fade, seconds of real time
     bool 是否等待上个片段结束在切换 = true;  // wait for the current piece to end first
 
     std::unique_ptr<engine::ClipBehaviour> CreateBehaviour() const override;
