@@ -26,6 +26,7 @@ engine::AudioClipRef Clip(std::string name, double seconds) {
 }
 
 struct MusicWorld : ::testing::Test {
+    engine::SequenceAsset sequence;  // outlives the world that plays it, as loaded content does
     engine::World world;
     GameManager& flow = world.CreateObject("GameManager").AddComponent<GameManager>();
     engine::Object& root = world.CreateObject("AudioManager");
@@ -249,7 +250,6 @@ TEST_F(MusicWorld, ALaterCopyDestroysItselfAndTheFirstSurvives) {
 }
 
 TEST_F(MusicWorld, AMusicClipSwitchesOncePerBehaviourAndClearsThePlaylistFlag) {
-    engine::SequenceAsset sequence;
     sequence.name = "Music";
     sequence.duration = 1.0;
     auto track = std::make_unique<BGMTrack>();
