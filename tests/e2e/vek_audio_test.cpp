@@ -53,5 +53,13 @@ TEST_F(VekAudio, ThePhaseOnePieceFadesInFromTheFirstFrameAndPlaysOnWithoutClippi
         EXPECT_GT(Rms(pcm, second, second + 0.5), faded * 0.3) << "no gap at " << second << " s";
 }
 
+TEST_F(VekAudio, TheSameRunMixesTheSameSoundByteForByte) {
+    Headless(90, "", {"--audio-out", Path("first.wav").string()});
+    Headless(90, "", {"--audio-out", Path("second.wav").string()});
+    const std::string first = Read(Path("first.wav"));
+    EXPECT_EQ(first.size(), 44u + 90u * 800u * 4u);
+    EXPECT_TRUE(first == Read(Path("second.wav")));
+}
+
 }  // namespace
 }  // namespace vek::e2e
