@@ -35,7 +35,8 @@ class AudioSource;
 
 namespace vek::game {
 
-class AudioManager : public engine::Component, public engine::Service<AudioManager, engine::ServiceClaim::Survivor> {
+class AudioManager final : public engine::Component,
+                           public engine::Service<AudioManager, engine::ServiceClaim::Survivor> {
 public:
     /// Music indices the game relies on.
     static constexpr int kMenuMusic = 22;     // the main menu and the pause
@@ -54,9 +55,8 @@ public:
 
     /// 切换背景音: switch to music 背景音索引 with a cross-fade of 过渡时间 seconds, once the piece
     /// now playing has ended when 等待播放完再切换 is set. Music 0 and 22 first end the playlist
-    /// and every running routine; the index already playing starts nothing. Virtual so a test
-    /// can record the calls of the game's other parts.
-    virtual void 切换背景音(int 背景音索引, float 过渡时间, bool 等待播放完再切换);
+    /// and every running routine; the index already playing starts nothing.
+    void 切换背景音(int 背景音索引, float 过渡时间, bool 等待播放完再切换);
     /// 暂停切换背景音: the pause switch to music 背景音索引 (see 开始暂停切换背景音).
     void 暂停切换背景音(int 背景音索引, float 过渡时间);
     /// 随机音效播放: music 9 at once, then every 8 s a random pick from [start, end) once the
