@@ -6,6 +6,9 @@
 #include "app/input_script.h"
 #include "app/script_input.h"
 #include "app/window_app.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sdl_audio_device.h"
+#include "engine/audio/wav_output.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_window.h"
 
@@ -43,9 +46,11 @@ constexpr const char* kDemoScript = R"(
 
 struct Run {
     InputScript script;
-    std::ostream* events;     // the event log's stream, or nullptr
-    std::ostream* echo;       // also prints every event here, or nullptr
-    std::ostream* logErrors;  // warnings and errors of the log, or nullptr
+    std::ostream* events;                  // the event log's stream, or nullptr
+    std::ostream* echo;                    // also prints every event here, or nullptr
+    std::ostream* logErrors;               // warnings and errors of the log, or nullptr
+    engine::AudioOutput* audio = nullptr;  // where the mix goes (nullptr: the null device)
+    std::string audioWarning = {};         // logged once when the run has no sound device
 };
 
 /// Runs the frames of a started session (headless, in a window, for a screenshot); returns the
@@ -59,11 +64,13 @@ int RunSession(Run run, const Options& options, const std::filesystem::path& con
     world.Events().SetStream(run.events);
     if (run.echo) world.Events().AddListener([out = run.echo](const std::string& line) { *out << line << '\n'; });
     AttachLogEvents(world);
+    engine::AudioSystem::Of(world).SetOutput(run.audio);
     if (run.logErrors)
         world.GetLog().AddSink([out = run.logErrors](engine::LogLevel level, std::string_view message) {
             if (level >= engine::LogLevel::Warning)
                 *out << '[' << engine::LogLevelName(level) << "] " << message << '\n';
         });
+    if (!run.audioWarning.empty()) world.GetLog().Warn("{}", run.audioWarning);
     if (!session.Start(err)) return kExitInvalidContent;
     ScriptInputSource source(std::move(run.script), session);
     return drive(session, source);
@@ -131,13 +138,39 @@ bool LoadScript(const Options& options, InputScript& script, std::ostream& err) 
     return true;
 }
 
+/// The --audio-out file of a headless run: opened before the run, checked after it, as --events.
+class AudioFile {
+public:
+    explicit AudioFile(const Options& options) : path_(options.audioOut) {}
+
+    bool Open(std::ostream& err) {
+        if (!path_ || wav_.Open(*path_)) return true;
+        err << "--audio-out: cannot write to '" << path_->string() << "': " << wav_.Error() << '\n';
+        return false;
+    }
+    engine::AudioOutput* Output() { return path_ ? &wav_ : nullptr; }
+    int Close(int code, std::ostream& err) {
+        if (!path_ || wav_.Close()) return code;
+        err << "vek: --audio-out: cannot write to '" << path_->string() << "': " << wav_.Error()
+            << "; the sound file is incomplete\n";
+        return code == kExitOk ? kExitUsage : code;
+    }
+
+private:
+    std::optional<std::filesystem::path> path_;
+    engine::WavFileOutput wav_;
+};
+
 int Headless(const Options& options, const std::filesystem::path& root, std::ostream& err) {
     InputScript script;
     if (!LoadScript(options, script, err)) return kExitUsage;
     EventFile events(options);
     if (!events.Open(err)) return kExitUsage;
-    Run run{std::move(script), events.Stream(), nullptr, &err};
-    return events.Close(RunSession(std::move(run), options, root, err, Frames(options.frames, options.dt)), err);
+    AudioFile audio(options);
+    if (!audio.Open(err)) return kExitUsage;
+    Run run{std::move(script), events.Stream(), nullptr, &err, audio.Output()};
+    const int code = RunSession(std::move(run), options, root, err, Frames(options.frames, options.dt));
+    return events.Close(audio.Close(code, err), err);
 }
 
 int Screenshot(const Options& options, const std::filesystem::path& root, std::ostream& out, std::ostream& err) {
@@ -164,7 +197,10 @@ int Window(std::unique_ptr<engine::GlWindow> window, const Options& options, con
            std::ostream& err) {
     EventFile events(options);
     if (!events.Open(err)) return kExitUsage;
-    Run run{{}, events.Stream(), nullptr, &err};
+    std::string audioError;
+    std::unique_ptr<engine::SdlAudioDevice> device = engine::SdlAudioDevice::Open(audioError);
+    Run run{{}, events.Stream(), nullptr, &err, device.get()};
+    if (!device) run.audioWarning = "no sound device (" + audioError + "); the game plays on silently";
     const int code = RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource&) {
         return PlayInWindow(session, *window, root, err);
     });

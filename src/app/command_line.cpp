@@ -72,7 +72,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     Options options;
     bool headless = false;
     bool validate = false;
-    std::string input, events, dataDir, content, screenshot;
+    std::string input, events, dataDir, content, screenshot, audioOut;
 
     auto* validateFlag = app.add_flag("--validate", validate, "Check all content, print every error, exit 1 if any");
     auto* headlessFlag = app.add_flag("--headless", headless, "Run without a window at a fixed frame step");
@@ -100,7 +100,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                         ->type_name("N")
                         ->check(kFrameCount);
 
+    auto* audioOption =
+        app.add_option("--audio-out", audioOut, "Write the mixed sound of a headless run to FILE (48 kHz 16-bit WAV)")
+            ->type_name("FILE");
+
     headlessFlag->needs(frames);
+    audioOption->needs(headlessFlag);
     frames->needs(headlessFlag);
     screenshotOption->needs(atFrame)->excludes(headlessFlag);
     atFrame->needs(screenshotOption);
@@ -128,6 +133,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     if (*screenshotOption) options.screenshot = screenshot;
     if (*inputOption) options.input = input;
     if (*eventsOption) options.events = events;
+    if (*audioOption) options.audioOut = audioOut;
     if (*dataOption) options.dataDir = dataDir;
     if (*contentOption) options.content = content;
     return {options, kExitOk};

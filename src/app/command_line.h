@@ -25,6 +25,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;     // persistent keys
     std::optional<std::filesystem::path> content;     // content root
     std::optional<std::filesystem::path> screenshot;  // PNG to write (with --at-frame)
+    std::optional<std::filesystem::path> audioOut;    // WAV of the mixed sound of a headless run
     int64_t atFrame = 0;                              // frame a screenshot captures, 0 is the first
 };
 

@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "engine/anim/anim_types.h"
+#include "engine/audio/audio_types.h"
 #include "engine/bt/bt_types.h"
 #include "engine/camera/camera_types.h"
 #include "engine/physics/physics_types.h"
@@ -11,6 +12,7 @@
 #include "game/actor/actor_types.h"
 #include "game/ai/ai_types.h"
 #include "game/animation/animation_types.h"
+#include "game/audio/audio_types.h"
 #include "game/camera/camera_service_types.h"
 #include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
@@ -20,6 +22,7 @@ namespace vek::game {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterAnimTypes(registry);
+    engine::RegisterAudioTypes(registry);
     engine::RegisterRenderTypes(registry);
     engine::RegisterUiTypes(registry);
     engine::RegisterSequencerTypes(registry);
@@ -32,6 +35,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterAnimationTypes(registry);
     RegisterCombatTypes(registry);
     RegisterCameraServiceTypes(registry);
+    RegisterAudioServiceTypes(registry);
     RegisterAiTypes(registry);
     RegisterActorChecks(registry);
 }

@@ -102,8 +102,10 @@ TEST_F(Screenshot, TheWindowPlaysInRealTimeUntilTheProcessIsAskedToEnd) {
     // The offscreen driver gives a window without a display; SIGTERM reaches SDL as a quit request.
     const std::string timeout = OnPath("timeout");
     if (timeout.empty()) GTEST_SKIP() << "timeout is not installed";
-    ProcessOptions options{{{"VEK_DATA_DIR", Path("data").string()}, {"SDL_VIDEODRIVER", "offscreen"}},
-                           {"DISPLAY", "WAYLAND_DISPLAY", "VEK_CONTENT_DIR"}};
+    // An audio driver that does not exist: the game warns once and plays on silently.
+    ProcessOptions options{
+        {{"VEK_DATA_DIR", Path("data").string()}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "none"}},
+        {"DISPLAY", "WAYLAND_DISPLAY", "VEK_CONTENT_DIR"}};
     ProcessResult run = RunProcess(timeout,
                                    {"--preserve-status", "-s", "TERM", "6", VEK_BINARY, "--content", VEK_CONTENT_DIR,
                                     "--events", Path("events.jsonl").string()},
@@ -120,6 +122,10 @@ TEST_F(Screenshot, TheWindowPlaysInRealTimeUntilTheProcessIsAskedToEnd) {
     // the six seconds starting up, so only require that frames ran and time went on.
     EXPECT_GT(events.back().frame, 1);
     EXPECT_GT(events.back().time, 0.0);
+    int soundWarnings = 0;
+    for (const EventLine& e : events)
+        soundWarnings += e.kind == "log" && e.Field("msg").find("no sound device") != std::string::npos;
+    EXPECT_EQ(soundWarnings, 1);
 }
 
 }  // namespace

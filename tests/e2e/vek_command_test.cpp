@@ -70,7 +70,10 @@ TEST_F(VekCommand, OutputThatCannotBeWrittenExitsTwoNamingIt) {
     const std::string content = VEK_CONTENT_DIR;
     const std::pair<std::string, std::string> cases[] = {
         {vek + " --headless --frames 30 --content " + content + " --events /dev/full", "/dev/full"},
-        {vek + " --content " + content + " --events /dev/full", "/dev/full"},  // the no-display demo
+        {vek + " --headless --frames 30 --content " + content + " --audio-out /dev/full", "/dev/full"},
+        {vek + " --headless --frames 30 --content " + content + " --audio-out /nonexistent/run.wav", "/nonexistent"},
+        {vek + " --content " + content + " --audio-out run.wav", "--headless"},  // a window has its device
+        {vek + " --content " + content + " --events /dev/full", "/dev/full"},    // the no-display demo
         {vek + " --validate --content " + content + " >/dev/full", "standard output"},
         {vek + " --help >/dev/full", "standard output"},
     };

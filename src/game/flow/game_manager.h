@@ -38,6 +38,9 @@ public:
     engine::Weak<StateManager> playerState;
     /// The boss (authored).
     engine::Weak<StateManager> enemyState;
+    /// 暂停中 (pausing): a pause or death screen is open; music switches that would begin are
+    /// dropped while it is set. Written by the pause and death screens.
+    bool 暂停中 = false;
 
     /// Starts `a` as a routine of this GameManager.
     void MyTimeScale(engine::Routine a) { StartRoutine(std::move(a)); }

@@ -1,7 +1,8 @@
-// The tasks that reach the game's services and the game clock. Recording services, added to the
-// test's world, record the calls.
+// The tasks that reach the game's services and the game clock. Recording flow and interface
+// services, added to the test's world, record the calls; the music service is the real one.
 #include "ai_fixture.h"
 
+#include "engine/audio/audio_source.h"
 #include "game/actor/recording_interface.h"
 #include "game/audio/audio_manager.h"
 #include "game/flow/game_manager.h"
@@ -16,13 +17,6 @@ struct RecordingFlow final : GameManager {
     void 阶段5开始() override { calls.push_back("阶段5开始"); }
     void 阶段5结束() override { calls.push_back("阶段5结束"); }
     void 最后B的初始化() override { calls.push_back("最后B的初始化"); }
-    std::vector<std::string> calls;
-};
-
-struct RecordingMusic final : AudioManager {
-    void 切换背景音(int index, float fade, bool wait) override {
-        calls.push_back(std::to_string(index) + " " + std::to_string(fade) + (wait ? " wait" : " now"));
-    }
     std::vector<std::string> calls;
 };
 
@@ -103,10 +97,24 @@ TEST_F(FlowTasksTest, SetBGMSwitchesTheMusicOnEntryWithItsDefaultsOrItsVariables
         AddProbe(holder, "{type: SetBGM, 背景音索引: {var: Index}, 过渡时间: 2.5, 是否等待上个片段结束在切换: false}",
                  "  Index: {type: int, value: 7}\n");
     EXPECT_EQ(Run(defaults), "Success") << "without the audio service the call ends there";
-    RecordingMusic& music = World().CreateObject("AudioManager").AddComponent<RecordingMusic>();
+    World().CreateObject("GameManager").AddComponent<GameManager>();
+    engine::Object& root = World().CreateObject("AudioManager");
+    auto& a = World().CreateObject("A", &root.GetTransform()).AddComponent<engine::AudioSource>();
+    auto& b = World().CreateObject("B", &root.GetTransform()).AddComponent<engine::AudioSource>();
+    AudioManager& music = root.AddComponent<AudioManager>();
+    music.背景音源 = &a;
+    music.背景音源2 = &b;
+    for (int i = 0; i < 8; ++i)
+        music.背景音列表.emplace_back(
+            engine::AudioClip::FromSamples("m" + std::to_string(i), 1, std::vector<float>(480)));
+
     EXPECT_EQ(Run(defaults), "Success");
+    EXPECT_FALSE(music.随机循环音效开启) << "music 0 (the default) ends the playlist";
+    EXPECT_FALSE(a.IsPlaying()) << "and 0 already counts as playing";
     EXPECT_EQ(Run(bound), "Success");
-    EXPECT_EQ(music.calls, (std::vector<std::string>{"0 0.100000 wait", "7 2.500000 now"}));
+    EXPECT_EQ(music.nowIndex, 7);
+    EXPECT_EQ(a.Clip(), music.背景音列表[7]) << "switched at once: no wait";
+    EXPECT_FLOAT_EQ(a.Volume(), 0.05f / 2.5f) << "the first step of a 2.5-second fade";
 }
 
 }  // namespace
