@@ -6,6 +6,7 @@
 #include "e2e/run_process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,8 +20,9 @@ class VekTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two runs of the suite (two build trees at once) out of each other's way.
         dir_ = std::filesystem::path(testing::TempDir()) /
-               (std::string("vek_e2e_") + info->test_suite_name() + "_" + info->name());
+               ("vek_e2e_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
