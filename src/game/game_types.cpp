@@ -3,6 +3,7 @@
 #include "engine/anim/anim_types.h"
 #include "engine/bt/bt_types.h"
 #include "engine/camera/camera_types.h"
+#include "engine/particles/particles_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/render_types.h"
 #include "engine/sequencer/sequencer_types.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     engine::RegisterSequencerTypes(registry);
     engine::RegisterPhysicsTypes(registry);
+    engine::RegisterParticleTypes(registry);
     engine::RegisterCameraTypes(registry);
     engine::RegisterBehaviorTreeTypes(registry);
     RegisterActorTypes(registry);

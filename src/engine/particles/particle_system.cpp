@@ -13,7 +13,7 @@ namespace vek::engine {
 namespace {
 
 constexpr float kSimulateStep = 1.0f / 30.0f;  // seconds
-constexpr float kWorldGravity = 9.81f;        // units per second squared at gravity 1
+constexpr float kWorldGravity = 9.81f;         // units per second squared at gravity 1
 
 float Lerp(Vec2 range, float t) { return range.x + (range.y - range.x) * t; }
 
@@ -122,9 +122,8 @@ float ParticleSystem::Random01() {
 void ParticleSystem::Step(float dt) {
     // Age and move the live particles; the dead leave by swapping with the last.
     const Vec3 fall = Vec3(0.0f, -gravity * kWorldGravity, 0.0f);
-    const Vec3 localFall = simulationSpace == ParticleSpace::Local
-                               ? glm::inverse(GetTransform().Rotation()) * fall
-                               : fall;
+    const Vec3 localFall =
+        simulationSpace == ParticleSpace::Local ? glm::inverse(GetTransform().Rotation()) * fall : fall;
     const float keep = std::max(0.0f, 1.0f - drag * dt);
     for (int i = 0; i < count_;) {
         Particle& p = particles_[static_cast<size_t>(i)];
@@ -142,8 +141,7 @@ void ParticleSystem::Step(float dt) {
     const float before = cycleTime_;
     const float after = before + dt;
     for (const ParticleBurst& burst : bursts)
-        if ((burst.time > before || (before == 0.0f && burst.time == 0.0f)) && burst.time <= after)
-            Emit(burst.count);
+        if ((burst.time > before || (before == 0.0f && burst.time == 0.0f)) && burst.time <= after) Emit(burst.count);
     emitDebt_ += rateOverTime * std::min(dt, std::max(0.0f, duration - before));
     // The cycle's last step settles the rounding of the rate.
     const int owed = static_cast<int>(after >= duration ? std::lround(emitDebt_) : std::floor(emitDebt_));
@@ -186,9 +184,7 @@ void ParticleSystem::Emit(int n) {
                 direction = glm::normalize(kForward + spoke * spread * along);
                 break;
             }
-            case ParticleShape::Box:
-                position = (Vec3(Random01(), Random01(), Random01()) - 0.5f) * boxSize;
-                break;
+            case ParticleShape::Box: position = (Vec3(Random01(), Random01(), Random01()) - 0.5f) * boxSize; break;
         }
         Particle& p = particles_[static_cast<size_t>(count_++)];
         const float speed = Lerp(startSpeed, Random01());

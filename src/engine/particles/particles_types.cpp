@@ -50,8 +50,7 @@ void RegisterParticleTypes(TypeRegistry& registry) {
         .Field("seed", &ParticleSystem::seed)
         .Validate([](const ParticleSystem& s, ValidationContext& v) {
             if (!(s.duration > 0.0f) || !std::isfinite(s.duration)) v.Error("duration", "must be seconds above 0");
-            if (s.maxParticles <= 0 || s.maxParticles > 100000)
-                v.Error("maxParticles", "must be between 1 and 100000");
+            if (s.maxParticles <= 0 || s.maxParticles > 100000) v.Error("maxParticles", "must be between 1 and 100000");
             if (!(s.rateOverTime >= 0.0f)) v.Error("rateOverTime", "must not be negative");
             if (!Range(s.startLifetime) || !(s.startLifetime.x > 0.0f))
                 v.Error("startLifetime", "must be [min, max] seconds with 0 < min <= max");

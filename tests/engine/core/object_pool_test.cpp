@@ -17,7 +17,11 @@ struct Recorded {
 
     ObjectPool<int> Make(PoolSettings settings) {
         return ObjectPool<int>("sparks",
-                               {.create = [this] { calls.push_back("create" + std::to_string(next)); return next++; },
+                               {.create =
+                                    [this] {
+                                        calls.push_back("create" + std::to_string(next));
+                                        return next++;
+                                    },
                                 .onGet = [this](int& i) { calls.push_back("get" + std::to_string(i)); },
                                 .onRelease = [this](int& i) { calls.push_back("release" + std::to_string(i)); },
                                 .onDestroy = [this](int& i) { calls.push_back("destroy" + std::to_string(i)); }},

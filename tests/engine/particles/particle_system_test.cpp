@@ -1,9 +1,9 @@
 // Particle systems: emission, the life of a particle, spaces, time, the play controls and their
 // children, and the component's content.
+#include "engine/particles/particle_system.h"
 #include "engine/content/content.h"
 #include "engine/core/world.h"
 #include "engine/particles/particle_scene.h"
-#include "engine/particles/particle_system.h"
 #include "engine/particles/particles_types.h"
 
 #include <gtest/gtest.h>
