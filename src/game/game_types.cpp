@@ -14,6 +14,7 @@
 #include "game/animation/animation_types.h"
 #include "game/camera/camera_service_types.h"
 #include "game/combat/combat_types.h"
+#include "game/effects/effects_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
 
@@ -33,6 +34,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterMarkerTypes(registry);
     RegisterAnimationTypes(registry);
     RegisterCombatTypes(registry);
+    RegisterEffectsTypes(registry);
     RegisterCameraServiceTypes(registry);
     RegisterAiTypes(registry);
     RegisterActorChecks(registry);

@@ -7,8 +7,9 @@
 //   otherwise hands it to `onDestroy`. With `collectionCheck` on, releasing an item the pool
 //   already keeps is rejected: nothing runs, the pool stays as it was, the log gets an error naming
 //   the pool, and false is returned.
-// - `Clear` (and the destructor) hands every kept item to `onDestroy`; items handed out are the
-//   caller's business.
+// - `Clear` hands every kept item to `onDestroy`. The destructor runs no callback: whatever the
+//   items are, they stay where they are (a pool of scene objects dropped with its world, or
+//   forgotten on purpose, leaves the objects to their owner). Items handed out are the caller's.
 // - The kept list reserves `defaultCapacity` entries at once, so a pool used within that many
 //   kept items never allocates after construction.
 #pragma once
@@ -45,7 +46,7 @@ public:
         : name_(std::move(name)), callbacks_(std::move(callbacks)), settings_(settings), log_(log) {
         kept_.reserve(settings_.defaultCapacity);
     }
-    ~ObjectPool() { Clear(); }
+    ~ObjectPool() = default;
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 

@@ -19,21 +19,43 @@ float Lerp(Vec2 range, float t) { return range.x + (range.y - range.x) * t; }
 
 }  // namespace
 
+namespace {
+
+/// Depth-first over the descendants of `t`, without a scratch list.
+template <typename Fn>
+void ForEachBelow(Transform& t, Fn& fn) {
+    for (Transform* child : t.Children()) {
+        for (auto& c : child->GetObject().Components())
+            if (auto* s = dynamic_cast<ParticleSystem*>(c.get())) fn(*s);
+        ForEachBelow(*child, fn);
+    }
+}
+
+}  // namespace
+
 template <typename Fn>
 void ParticleSystem::ForEach(bool withChildren, Fn&& fn) {
     fn(*this);
-    if (!withChildren) return;
-    // Depth-first over the descendants, without a scratch list.
-    struct Walk {
-        static void Children(Transform& t, Fn& f) {
-            for (Transform* child : t.Children()) {
-                for (auto& c : child->GetObject().Components())
-                    if (auto* s = dynamic_cast<ParticleSystem*>(c.get())) f(*s);
-                Children(*child, f);
-            }
-        }
-    };
-    Walk::Children(GetTransform(), fn);
+    if (withChildren) ForEachBelow(GetTransform(), fn);
+}
+
+namespace {
+
+template <typename Fn>
+void ForEachIn(Object& root, Fn fn) {
+    for (auto& c : root.Components())
+        if (auto* s = dynamic_cast<ParticleSystem*>(c.get())) fn(*s);
+    ForEachBelow(root.GetTransform(), fn);
+}
+
+}  // namespace
+
+void PlayParticles(Object& root) {
+    ForEachIn(root, [](ParticleSystem& s) { s.Play(false); });
+}
+
+void PauseParticles(Object& root) {
+    ForEachIn(root, [](ParticleSystem& s) { s.Pause(false); });
 }
 
 void ParticleSystem::Awake() {

@@ -142,4 +142,8 @@ private:
     bool emitting_ = false;
 };
 
+/// Plays / pauses every particle system of `root` and its descendants (active or not).
+void PlayParticles(Object& root);
+void PauseParticles(Object& root);
+
 }  // namespace vek::engine

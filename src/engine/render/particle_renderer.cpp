@@ -173,10 +173,10 @@ void ParticleRenderer::Draw(const ParticleScene& scene, const ParticleView& view
         for (const ParticleSystem* system : scene.Systems()) {
             if (system->blend != pass) continue;
             for (const Particle& p : system->Particles()) {
-                const Vec3 axis = system->stretch > 0.0f ? system->WorldVelocity(p) * (0.5f * system->stretch)
-                                                         : Vec3(0.0f);
-                gl.scratch.push_back({Vec4(system->WorldPosition(p), system->SizeOf(p)), system->ColorOf(p),
-                                      Vec4(axis, 0.0f)});
+                const Vec3 axis =
+                    system->stretch > 0.0f ? system->WorldVelocity(p) * (0.5f * system->stretch) : Vec3(0.0f);
+                gl.scratch.push_back(
+                    {Vec4(system->WorldPosition(p), system->SizeOf(p)), system->ColorOf(p), Vec4(axis, 0.0f)});
             }
         }
     if (gl.scratch.empty()) return;

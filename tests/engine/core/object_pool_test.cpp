@@ -45,7 +45,7 @@ TEST(ObjectPool, ReusesTheLastReleasedItemBeforeCreating) {
     EXPECT_EQ(pool.CountActive(), 3u);
 }
 
-TEST(ObjectPool, DestroysWhatItCannotKeepAndWhatItKeepsOnClear) {
+TEST(ObjectPool, DestroysWhatItCannotKeepAndOnClearWhatItKeeps) {
     Recorded r;
     {
         ObjectPool<int> pool = r.Make({.maxSize = 1});
@@ -56,8 +56,12 @@ TEST(ObjectPool, DestroysWhatItCannotKeepAndWhatItKeepsOnClear) {
         EXPECT_EQ(pool.CountInactive(), 1u);
         EXPECT_EQ(pool.CountAll(), 1u);
         EXPECT_EQ(r.calls.back(), "destroy1");
+        pool.Clear();
+        EXPECT_EQ(r.calls.back(), "destroy0");
+        EXPECT_EQ(pool.CountAll(), 0u);
+        pool.Release(pool.Get());
     }
-    EXPECT_EQ(r.calls.back(), "destroy0") << "the destructor destroys what the pool keeps";
+    EXPECT_EQ(r.calls.back(), "release2") << "the destructor leaves the kept items alone";
 }
 
 TEST(ObjectPool, ASecondReleaseIsRejectedWithAnError) {

@@ -1,0 +1,58 @@
+#include "game/effects/effects_types.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/sequencer/sequencer_types.h"
+#include "game/actor/state_manager.h"
+#include "game/effects/pool_manager.h"
+#include "game/effects/reset_effect_by_time.h"
+#include "game/effects/shader_track.h"
+#include "game/effects/vfx_track.h"
+
+#include <cmath>
+
+namespace vek::game {
+
+namespace {
+
+bool Seconds(float value) { return std::isfinite(value) && value >= 0.0f; }
+
+}  // namespace
+
+void RegisterEffectsTypes(engine::TypeRegistry& registry) {
+    registry.Component<PoolManager>("PoolManager")
+        .Field("Parent", &PoolManager::Parent)
+        .Field("defaultCapacity", &PoolManager::defaultCapacity)
+        .Field("maxSize", &PoolManager::maxSize)
+        .Validate([](const PoolManager& p, engine::ValidationContext& v) {
+            if (p.defaultCapacity < 0) v.Error("defaultCapacity", "must not be negative");
+            if (p.maxSize < 0) v.Error("maxSize", "must not be negative");
+        });
+    registry.Component<ResetEffectByTime>("ResetEffectByTime")
+        .Field("DestoryTime", &ResetEffectByTime::DestoryTime)
+        .Field("unbindTime", &ResetEffectByTime::unbindTime)
+        .Validate([](const ResetEffectByTime& r, engine::ValidationContext& v) {
+            if (!Seconds(r.DestoryTime)) v.Error("DestoryTime", "must be seconds, at least 0");
+            if (!Seconds(r.unbindTime)) v.Error("unbindTime", "must be seconds, at least 0");
+        });
+
+    registry.Enum<VFXBindType>("VFXBindType",
+                               {{"bind", 0}, {"unbind", 1}, {"WorldPos", 2}, {"Camera", 3}, {"AttactTaget", 4}});
+    engine::RegisterTrackKind<VFXTrack, VFXClip>(registry, "VFXTrack", "VFXClip")
+        .Field("VFX", &VFXClip::VFX)
+        .Field("BindType", &VFXClip::BindType)
+        .Field("UnBindTime", &VFXClip::UnBindTime)
+        .Field("BindPath", &VFXClip::BindPath)
+        .Field("Offset", &VFXClip::Offset)
+        .Field("Rot", &VFXClip::Rot)
+        .Validate([](const VFXClip& c, engine::ValidationContext& v) {
+            if (!c.VFX) v.Error("VFX", "an effect clip needs its effect template");
+            if (!std::isfinite(c.UnBindTime)) v.Error("UnBindTime", "must be a finite number of seconds");
+        });
+    engine::RegisterTrackKind<ShaderTrack, ShaderClip>(registry, "ShaderTrack", "ShaderClip")
+        .Field("ShaderValue", &ShaderClip::ShaderValue)
+        .Field("Curve", &ShaderClip::Curve)
+        .Field("DissolveDir", &ShaderClip::DissolveDir)
+        .Field("EndReset", &ShaderClip::EndReset);
+}
+
+}  // namespace vek::game
