@@ -63,7 +63,7 @@ uniform sampler2D u_Dot;
 out vec4 o_Color;
 void main() {
     vec2 dot = texture(u_Dot, v_Uv).rg;  // r: soft body, g: hot core
-    vec3 linear = v_Color.rgb + dot.g * 0.5 * (vec3(1.0) - v_Color.rgb);
+    vec3 linear = v_Color.rgb + dot.g * 0.3 * (vec3(1.0) - v_Color.rgb);
     o_Color = vec4(pow(clamp(linear, 0.0, 1.0), vec3(1.0 / 2.2)), v_Color.a * dot.r);
 }
 )";

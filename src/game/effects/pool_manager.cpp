@@ -75,7 +75,8 @@ void PoolManager::GetItem(engine::Weak<engine::Object>& item) {
     engine::Object* object = item.Get();
     if (!object) return;
     object->SetActive(true);
-    if (!object->GetComponent<ResetEffectByTime>()) GetWorld().GetLog().Error("{}没有挂载ResetEffectByTime", object->Name());
+    if (!object->GetComponent<ResetEffectByTime>())
+        GetWorld().GetLog().Error("{}没有挂载ResetEffectByTime", object->Name());
 }
 
 void PoolManager::ReleaseItem(engine::Weak<engine::Object>& item) {

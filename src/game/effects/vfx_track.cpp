@@ -12,7 +12,9 @@
 
 namespace vek::game {
 
-std::unique_ptr<engine::ClipBehaviour> VFXClip::CreateBehaviour() const { return std::make_unique<VFXBehaviour>(*this); }
+std::unique_ptr<engine::ClipBehaviour> VFXClip::CreateBehaviour() const {
+    return std::make_unique<VFXBehaviour>(*this);
+}
 
 VFXBehaviour::VFXBehaviour(const VFXClip& clip)
     : VFX(clip.VFX),

@@ -45,9 +45,9 @@ TEST(VFXTrack, EachBindTypePlacesTheEffectAsItSays) {
     struct Case {
         VFXBindType type;
         const char* bindPath;
-        const char* parent;    // "P", "Hand", "Pool", "Camera" or "B"
-        engine::Vec3 world;    // the effect's world position right after the spawn
-        bool listed;           // entered in P's VFXList
+        const char* parent;  // "P", "Hand", "Pool", "Camera" or "B"
+        engine::Vec3 world;  // the effect's world position right after the spawn
+        bool listed;         // entered in P's VFXList
     } cases[] = {
         {VFXBindType::bind, "", "P", {0, 1, 2}, true},
         {VFXBindType::bind, "Hand", "Hand", {0, 2, 2}, true},
@@ -97,8 +97,7 @@ TEST(VFXTrack, AStopHeardDuringAFreezeSkipsLaterStartsOfTheClip) {
     e.Frames(1);
     VFXBehaviour behaviour(settings);
     engine::SequenceAsset& sequence = *p.am->MySkill["Cast"]->myTimeLine.GetMutable();
-    const engine::ClipContext context{*p.pd, sequence, *sequence.tracks[0], sequence.tracks[0]->clips[0],
-                                      p.object};
+    const engine::ClipContext context{*p.pd, sequence, *sequence.tracks[0], sequence.tracks[0]->clips[0], p.object};
     behaviour.OnSequenceStarted(context);
     behaviour.OnClipStopped(context);  // the report every clip hears when its sequence starts
     EXPECT_FALSE(behaviour.P_Start);

@@ -75,12 +75,14 @@ public:
         : w(progress), pools(world.CreateObject("PoolManager").AddComponent<PoolManager>()) {
         world.System<engine::WorldAssets>().assets = assets.get();
         world.Events().AddListener([this](const std::string& line) {
-            if (line.find("\"ev\":\"effect\"") != std::string::npos) effects.push_back(line.substr(line.find("\"name\"")));
+            if (line.find("\"ev\":\"effect\"") != std::string::npos)
+                effects.push_back(line.substr(line.find("\"name\"")));
         });
     }
 
     static std::string Event(const char* name, int id, const char* action) {
-        return std::string("\"name\":\"") + name + "\",\"id\":" + std::to_string(id) + ",\"action\":\"" + action + "\"}";
+        return std::string("\"name\":\"") + name + "\",\"id\":" + std::to_string(id) + ",\"action\":\"" + action +
+               "\"}";
     }
     void Frames(int count) { w.Frames(count); }
 };
