@@ -1,5 +1,6 @@
 #include "game/effects/effects_types.h"
 
+#include "engine/content/assets.h"
 #include "engine/content/type_registry.h"
 #include "engine/sequencer/sequencer_types.h"
 #include "game/actor/state_manager.h"
@@ -17,6 +18,30 @@ namespace {
 bool Seconds(float value) { return std::isfinite(value) && value >= 0.0f; }
 
 }  // namespace
+
+void CheckEffectTemplate(const engine::AssetPath& path, std::string_view field, engine::ValidationContext& v) {
+    engine::Assets* assets = v.GetAssets();
+    if (!path || !assets) return;
+    std::vector<engine::ContentError> unused;  // a file that does not parse is reported where it is read
+    const YAML::Node* document = assets->Document(path.Path(), unused);
+    if (!document) return;
+    const YAML::Node name = document->IsMap() ? (*document)["name"] : YAML::Node();
+    if (!name || !name.IsScalar()) {
+        v.Error(field, "'" + path.Path() + "' is not a template: its root needs a name");
+        return;
+    }
+    if (name.Scalar().find('(') != std::string::npos)
+        v.Error(field, "the effect template '" + path.Path() +
+                           "' is named with a '(': its clones could not find their way back to its pool");
+    bool timed = false;
+    if (const YAML::Node components = (*document)["components"]; components && components.IsSequence())
+        for (const YAML::Node& c : components)
+            timed =
+                timed || (c.IsMap() && c["type"] && c["type"].IsScalar() && c["type"].Scalar() == "ResetEffectByTime");
+    if (!timed)
+        v.Error(field, "the effect template '" + path.Path() +
+                           "' has no ResetEffectByTime at its root: a pooled effect returns to its pool by it");
+}
 
 void RegisterEffectsTypes(engine::TypeRegistry& registry) {
     registry.Component<PoolManager>("PoolManager")
@@ -46,6 +71,7 @@ void RegisterEffectsTypes(engine::TypeRegistry& registry) {
         .Field("Rot", &VFXClip::Rot)
         .Validate([](const VFXClip& c, engine::ValidationContext& v) {
             if (!c.VFX) v.Error("VFX", "an effect clip needs its effect template");
+            CheckEffectTemplate(c.VFX, "VFX", v);
             if (!std::isfinite(c.UnBindTime)) v.Error("UnBindTime", "must be a finite number of seconds");
         });
     engine::RegisterTrackKind<ShaderTrack, ShaderClip>(registry, "ShaderTrack", "ShaderClip")

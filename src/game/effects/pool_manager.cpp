@@ -25,8 +25,8 @@ void PoolManager::Awake() {
 }
 
 void PoolManager::Start() {
-    // What was cloned until now stays as it is, out of every pool's reach.
-    for (auto& [name, pool] : PoolMain) pool.reset();
+    // What was cloned until now stays as it is, out of every pool's reach (a pool dropped runs no
+    // callback).
     PoolMain.clear();
 }
 
