@@ -53,8 +53,9 @@ TEST(EffectsContent, TemplatesThatCannotBePooledAreRefusedWithFileLineAndField) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         test::EffectContent content;
-        std::ofstream(content.root / "Bad.yaml") << "type: Timeline\ntracks:\n  - type: " << c.track << "\n    name: FX\n    clips:\n"
-                                                 << "      - {start: 0, duration: 1, settings: " << c.settings << "}\n";
+        std::ofstream(content.root / "Bad.yaml")
+            << "type: Timeline\ntracks:\n  - type: " << c.track << "\n    name: FX\n    clips:\n"
+            << "      - {start: 0, duration: 1, settings: " << c.settings << "}\n";
         std::vector<engine::ContentError> errors;
         content.assets->Load<engine::SequenceAsset>("Bad.yaml", errors);
         ASSERT_EQ(errors.size(), 1u);
