@@ -3,6 +3,7 @@
 // waited for (glFinish), so the time is the GPU's as well as ours. Without an OpenGL 3.3 context
 // the benchmark reports why and is skipped.
 #include "alloc_counter.h"
+#include "shared_gpu.h"
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -23,23 +24,6 @@ namespace {
 using engine::MeshKind;
 using engine::Vec3;
 using engine::Vec4;
-
-/// The context lives for the whole run: benchmarks are entered several times.
-struct Gpu {
-    std::unique_ptr<engine::GlWindow> window;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::string error;
-};
-
-Gpu& SharedGpu() {
-    static Gpu* gpu = [] {
-        auto* g = new Gpu();  // never destroyed: the driver outlives main's return
-        g->window = engine::GlWindow::Open({"vek_bench", 960, 540, false, false}, g->error);
-        if (g->window) g->renderer = engine::Renderer::Create({960, 540, {}}, g->error);
-        return g;
-    }();
-    return *gpu;
-}
 
 std::shared_ptr<engine::Material> MakeMaterial(Vec4 color, float dissolve) {
     auto m = std::make_shared<engine::Material>();

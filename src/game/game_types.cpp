@@ -4,6 +4,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/bt/bt_types.h"
 #include "engine/camera/camera_types.h"
+#include "engine/particles/particles_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/render_types.h"
 #include "engine/sequencer/sequencer_types.h"
@@ -15,6 +16,7 @@
 #include "game/audio/audio_types.h"
 #include "game/camera/camera_service_types.h"
 #include "game/combat/combat_types.h"
+#include "game/effects/effects_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
 
@@ -27,6 +29,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     engine::RegisterUiTypes(registry);
     engine::RegisterSequencerTypes(registry);
     engine::RegisterPhysicsTypes(registry);
+    engine::RegisterParticleTypes(registry);
     engine::RegisterCameraTypes(registry);
     engine::RegisterBehaviorTreeTypes(registry);
     RegisterActorTypes(registry);
@@ -34,6 +37,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterMarkerTypes(registry);
     RegisterAnimationTypes(registry);
     RegisterCombatTypes(registry);
+    RegisterEffectsTypes(registry);
     RegisterCameraServiceTypes(registry);
     RegisterAudioServiceTypes(registry);
     RegisterAiTypes(registry);

@@ -441,6 +441,7 @@ SceneBuild LoadScene(World& world, Assets& assets, std::string_view name) {
 
 World::SceneLoader MakeSceneLoader(Assets& assets) {
     return [&assets](World& world, const std::string& name) {
+        world.System<WorldAssets>().assets = &assets;
         SceneBuild build = LoadScene(world, assets, name);
         for (const ContentError& e : build.errors) world.GetLog().Error("{}", e.ToString());
         return build.Ok();
@@ -466,6 +467,16 @@ Object* Instantiate(World& world, Assets& assets, std::string_view templatePath,
     else
         for (const ContentError& e : build.errors) world.GetLog().Error("{}", e.ToString());
     return nullptr;
+}
+
+std::string TemplateName(Assets& assets, std::string_view templatePath) {
+    std::string path, error;
+    std::vector<ContentError> errors;
+    if (!assets.Resolve(templatePath, path, error)) return {};
+    const YAML::Node* document = assets.Document(path, errors);
+    if (!document || !document->IsMap()) return {};
+    const YAML::Node name = (*document)["name"];
+    return name && name.IsScalar() ? name.Scalar() : std::string();
 }
 
 std::vector<ContentError> CheckScene(Assets& assets, const std::string& path) {

@@ -41,8 +41,19 @@ struct SceneBuild {
 SceneBuild LoadScene(World& world, Assets& assets, std::string_view name);
 
 /// A loader for `World::SetSceneLoader`: builds the scene from `assets` and logs each error at
-/// Error level on the world's log. `assets` must outlive the world's use of the loader.
+/// Error level on the world's log; it also makes `assets` the world's WorldAssets. `assets` must
+/// outlive the world's use of the loader.
 World::SceneLoader MakeSceneLoader(Assets& assets);
+
+/// The assets a world's scenes come from, for run-time code that clones templates; null until the
+/// scene loader (or a test) sets it.
+struct WorldAssets final : WorldSystem {
+    explicit WorldAssets(World&) {}
+    Assets* assets = nullptr;
+};
+
+/// The `name` at the root of the template file at `templatePath`; empty when it cannot be read.
+std::string TemplateName(Assets& assets, std::string_view templatePath);
 
 /// Clones the template at `templatePath` (content-relative) under `parent` (a root when null);
 /// its root is named "<name>(Clone)" after the template's `name`. Safe from inside callbacks.

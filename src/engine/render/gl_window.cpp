@@ -5,10 +5,18 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+
 namespace vek::engine {
 
 std::unique_ptr<GlWindow> GlWindow::Open(const GlWindowSettings& settings, std::string& error) {
     [[maybe_unused]] DriverAllocations driver;
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa writes its disk cache of compiled shaders from a thread of its own, which the leak
+    // checker's scan at the end of the process can meet half torn down and crash on: sanitizer
+    // builds compile without that cache (an explicit setting in the environment still wins).
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/particles/particle_scene.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/driver_allocations.h"
@@ -11,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_renderer.h"
 #include "engine/render/render_camera.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/screen_overlay.h"
@@ -178,6 +180,7 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
     std::unique_ptr<GlProgram> shadow, lines, overlay;
+    std::unique_ptr<ParticleRenderer> particles;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
@@ -240,6 +243,7 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
+    if (!(particles = ParticleRenderer::Create(error))) return false;
     shadowModel = shadow->Location("u_Model");
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
@@ -610,6 +614,8 @@ void Renderer::Impl::Render(World& w) {
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         MainPass(scene, frame, log);
+        const Transform& eye = camera->GetTransform();
+        particles->Draw(w.System<ParticleScene>(), {frame.viewProj, frame.cameraPos, eye.Right(), eye.Up()});
         if (debugView) DrawLines(debug, frame.viewProj);
     }
     DrawOverlay(screen);

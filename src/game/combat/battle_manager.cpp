@@ -3,6 +3,7 @@
 #include "engine/bt/behavior_tree.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/sequencer/sequence_player.h"
@@ -11,6 +12,8 @@
 #include "game/animation/animation_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/combat/weapon_manager.h"
+#include "game/effects/pool_manager.h"
+#include "game/effects/reset_effect_by_time.h"
 #include "game/flow/game_manager.h"
 
 #include <algorithm>
@@ -33,6 +36,23 @@ constexpr float kSameSpot = 1e-5f;  // units: closer than this, the target keeps
 
 bool Lists(const std::vector<std::string>& list, const std::string& state) {
     return std::find(list.begin(), list.end(), state) != list.end();
+}
+
+/// Plays or pauses the particle systems of every effect bound to the actor.
+void SetBoundParticles(StateManager& actor, bool play) {
+    for (const engine::Weak<engine::Object>& effect : actor.VFXList)
+        if (engine::Object* object = effect.Get())
+            play ? engine::PlayParticles(*object) : engine::PauseParticles(*object);
+}
+
+/// Returns the actor's bound effects to their pools, the latest first.
+void ReturnBoundEffects(StateManager& actor) {
+    std::vector<engine::Weak<engine::Object>>& list = actor.VFXList;
+    for (size_t i = list.size(); i-- > 0;) {
+        if (i >= list.size()) continue;
+        engine::Object* object = list[i].Get();
+        if (ResetEffectByTime* effect = object ? object->GetComponent<ResetEffectByTime>() : nullptr) effect->销毁();
+    }
 }
 
 /// Switches the actor's behaviour tree alone; AIOFF is left to the hit-stop.
@@ -101,9 +121,11 @@ void BattleManager::Contact(engine::Object& volume) {
         if (!phase2or5) game.MyTimeScale(countDown(GetWorld().GetTime()));
         target->AddMP(game.游戏进度 == LevelState::阶段5 ? 3.0f : 2.0f);
     } else if (outcome == Outcome::Hurt) {
-        // The player character's tree keeps running; its bound effects would vanish here, with
-        // the effect pool.
-        if (target->Type != CharacterType::Play) SetTreeEnabled(*target, false);
+        // The player character's tree keeps running; the effects of its interrupted skill vanish.
+        if (target->Type != CharacterType::Play)
+            SetTreeEnabled(*target, false);
+        else
+            ReturnBoundEffects(*target);
         reaction = ChangeHurt(*attacker);
     }
 
@@ -124,8 +146,13 @@ void BattleManager::CommonTail(StateManager& target, WeaponManager& W) {
     CameraManager* camera = CameraManager::Instance(GetWorld());
     if (!camera) return;
     camera->ShakeScreen(W.velocity, W.ShakeTime, W.ShakeCurve, W.ShakeModel);
-    // The hit effect (W.VFX from the effect pool, Init(W.UnBindTime), child of the target at
-    // W.Offset, facing the target's forward) lands with the effect pool: the tail ends here.
+    if (!W.VFX) return;
+    engine::Object* effect = PoolManager::Spawn(GetWorld(), W.VFX, W.UnBindTime, nullptr);
+    if (!effect) return;
+    engine::Transform& place = effect->GetTransform();
+    place.SetParent(&target.GetTransform(), true);
+    place.SetLocalPosition(W.Offset);
+    place.SetForward(target.GetTransform().Forward());
 }
 
 std::string_view BattleManager::ChangeHurt(StateManager& esm) {
@@ -160,6 +187,7 @@ engine::Routine BattleManager::StopFrame_IE(int Frame) {
         if (engine::AnimationPlayer* animancer = am ? am->_animancer.Get() : nullptr) animancer->SetSpeedAll(0.0f);
         s->AIOFF = true;
         if (engine::Rigidbody* body = s->rigid.Get()) body->SetVelocity(engine::Vec3(0.0f));
+        SetBoundParticles(*s, false);
         s->StopF = true;
     }
     for (int i = 0; i < Frame; ++i) co_await engine::EndOfFrame{};
@@ -169,6 +197,7 @@ engine::Routine BattleManager::StopFrame_IE(int Frame) {
         s->StopF = false;
         s->AIOFF = false;
         if (engine::AnimationPlayer* animancer = am ? am->_animancer.Get() : nullptr) animancer->SetSpeedAll(1.0f);
+        SetBoundParticles(*s, true);
     }
 }
 

@@ -15,13 +15,15 @@
 //      the contact ends there;
 //   5. every outcome but ignore ends with the common tail: W records the target, W delivers the
 //      attacker's on-hit markers (SendHitMessage), the camera shakes with W's settings
-//      (CameraManager), then the hit effect, whose pool lands with the effects subsystem: the
-//      tail ends at that step. Each step ends the tail when its service is missing.
+//      (CameraManager), then, when W.VFX is set, the hit effect: spawned from the effect pool
+//      (PoolManager::Spawn with W.UnBindTime and no actor), made a child of the target at local
+//      position W.Offset, facing the target's forward. Each step ends the tail when its service
+//      is missing.
 // - Perfect dodge: the slow-motion routine `countDown` runs on the GameManager (MyTimeScale)
 //   unless the progress is 阶段2 or 阶段5; the target gains 3 MP in 阶段5, else 2.
-// - Hurt: a target that is not the player character has its behaviour tree switched off (the
-//   player character's bound effects vanish with the effect pool, which lands later); then
-//   ChangeHurt.
+// - Hurt: a target that is not the player character has its behaviour tree switched off; the
+//   player character instead returns the effects of its VFXList to their pools (latest first,
+//   each one with a ResetEffectByTime); then ChangeHurt.
 // - Each contact decided in step 4 emits `hit` {attacker, target, outcome: "ignore" | "absorb" |
 //   "dodge" | "hurt", reaction: the state played, only when one plays}, after the outcome's own
 //   steps and before the common tail.
@@ -85,8 +87,8 @@ private:
     /// skill's camera stay), nothing of the sequence runs meanwhile, and the release goes on from
     /// the held time without starting any clip again. Overlapping freezes are independent: the
     /// first to end releases the actor. A missing part of the actor is skipped, in the freeze and
-    /// in the release alike. Pausing the particles of the actor's bound effects lands with the
-    /// particle systems.
+    /// in the release alike. The particle systems of the actor's bound effects (VFXList, with
+    /// their children) pause with the freeze and play again with the release.
     engine::Routine StopFrame_IE(int Frame);
 };
 

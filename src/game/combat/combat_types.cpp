@@ -12,6 +12,7 @@
 #include "game/combat/super_armor_track.h"
 #include "game/combat/weapon_manager.h"
 #include "game/combat/weapon_track.h"
+#include "game/effects/effects_types.h"
 
 namespace vek::game {
 
@@ -50,6 +51,7 @@ void RegisterCombatTypes(engine::TypeRegistry& registry) {
         .Validate(ValidateStopFrames<AttackClip>)
         .Validate([](const AttackClip& clip, engine::ValidationContext& v) {
             if (clip.ShakeTime < 0.0f) v.Error("ShakeTime", "a duration must not be negative");
+            CheckEffectTemplate(clip.VFX, "VFX", v);
         });
 
     engine::RegisterTrackKind<WeaponTrack, WeaponClip>(registry, "WeaponTrack", "WeaponClip")

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/gl_program.h"
@@ -226,6 +227,37 @@ TEST_F(RendererTest, DissolveRemovesTheSurfaceByNoiseWithAGlowingEdge) {
         EXPECT_LE(shown, c.maxShown);
         EXPECT_EQ(Count(image, x0, y0, x1, y1, glow) > 0, c.edges);
     }
+}
+
+TEST_F(RendererTest, ParticlesGlowAsSoftDotsInFrontAndHideBehindSurfaces) {
+    // A green additive cloud at the origin and a blue alpha one behind a red box, out of sight.
+    auto cloud = [this](const char* name, Vec3 at, Vec4 color, ParticleBlend blend) -> ParticleSystem& {
+        Object& o = world_.CreateObject(name);
+        o.SetActive(false);
+        o.GetTransform().SetPosition(at);
+        auto& s = o.AddComponent<ParticleSystem>();
+        s.bursts = {{0.0f, 30}};
+        s.startSpeed = {0.0f, 0.0f};
+        s.startSize = {1.5f, 1.5f};
+        s.startLifetime = {10.0f, 10.0f};
+        s.startColor = s.endColor = color;
+        s.blend = blend;
+        o.SetActive(true);
+        return s;
+    };
+    ParticleSystem& front = cloud("Front", {0, 0, 0}, {0, 1, 0, 1}, ParticleBlend::Additive);
+    cloud("Hidden", {0, 0, 6}, {0, 0, 1, 1}, ParticleBlend::Alpha);
+    Part(MeshKind::Box, Vec3(6.0f, 6.0f, 0.5f), material_).GetTransform().SetPosition({0, 0, 3});
+    renderer_->Attach(world_);
+    const Image image = Frame();
+    ASSERT_EQ(front.ParticleCount(), 30);
+    const Rgb center = Pixel(image, kWidth / 2, kHeight / 2);
+    EXPECT_GT(center.g, 200) << "the additive dots add up at their centre";
+    EXPECT_GT(center.r, 150) << "over the red box behind them";
+    const Rgb rim = Pixel(image, kWidth / 2 + 40, kHeight / 2);
+    EXPECT_LT(rim.g, center.g) << "a soft dot fades towards its rim";
+    EXPECT_EQ(Count(image, 0, 0, kWidth, kHeight, [](const Rgb& p) { return p.b > p.r && p.b > p.g; }), 0)
+        << "the box hides the cloud behind it";
 }
 
 TEST_F(RendererTest, DebugViewTogglesOnF1AndDrawsWhatWasSubmittedThatFrame) {

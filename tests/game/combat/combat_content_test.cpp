@@ -42,7 +42,7 @@ protected:
                 ("vek_combat_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         RegisterGameTypes(registry_);
-        Write("templates/Spark.yaml", "name: Spark\n");
+        Write("templates/Spark.yaml", "name: Spark\ncomponents: [{type: ResetEffectByTime}]\n");
     }
     ~CombatContent() override { fs::remove_all(root_); }
 
