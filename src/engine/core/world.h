@@ -78,6 +78,8 @@ public:
         return nullptr;
     }
     size_t ObjectCount() const { return objects_.size(); }
+    /// Components of every object, those being destroyed this frame included.
+    size_t ComponentCount() const { return components_.size(); }
 
     /// While a batch lives, Awake and OnEnable of new components wait; they run, in creation order,
     /// when the outermost batch ends. Scene loading uses this so every field and reference is set
