@@ -4,6 +4,8 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/color_grading.h"
+#include "engine/render/color_grading_pass.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/driver_allocations.h"
@@ -178,6 +180,7 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
     std::unique_ptr<GlProgram> shadow, lines, overlay;
+    std::unique_ptr<ColorGradingPass> grading;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
@@ -240,6 +243,7 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
+    if (!(grading = ColorGradingPass::Create(settings.width, settings.height, error))) return false;
     shadowModel = shadow->Location("u_Model");
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
@@ -610,6 +614,7 @@ void Renderer::Impl::Render(World& w) {
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         MainPass(scene, frame, log);
+        if (const ColorGrading* filter = w.System<ColorGradings>().Active()) grading->Apply(fbo, *filter);
         if (debugView) DrawLines(debug, frame.viewProj);
     }
     DrawOverlay(screen);
