@@ -1,5 +1,6 @@
 #include "alloc_counter.h"
 
+#include <malloc.h>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 namespace {
 
 std::atomic<uint64_t> gAllocations{0};
+std::atomic<uint64_t> gReleases{0};
+std::atomic<int64_t> gLiveBytes{0};
 
 void* Allocate(std::size_t size, std::size_t alignment) {
     if (size == 0) size = 1;
@@ -17,7 +20,10 @@ void* Allocate(std::size_t size, std::size_t alignment) {
     } else if (posix_memalign(&p, alignment, size) != 0) {
         p = nullptr;
     }
-    if (p) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (p) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+        gLiveBytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    }
     return p;
 }
 
@@ -30,12 +36,24 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
     }
 }
 
+void Release(void* p) noexcept {
+    if (!p) return;
+    gReleases.fetch_add(1, std::memory_order_relaxed);
+    gLiveBytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+
 constexpr std::size_t kDefault = alignof(std::max_align_t);
 
 }  // namespace
 
 namespace vek::bench {
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+int64_t LiveAllocations() {
+    return static_cast<int64_t>(gAllocations.load(std::memory_order_relaxed) -
+                                gReleases.load(std::memory_order_relaxed));
+}
+int64_t LiveBytes() { return gLiveBytes.load(std::memory_order_relaxed); }
 }  // namespace vek::bench
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size, kDefault); }
@@ -53,15 +71,15 @@ void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&
     return Allocate(size, static_cast<std::size_t>(a));
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }

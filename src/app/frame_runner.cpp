@@ -10,7 +10,7 @@ int64_t RunFrames(engine::World& world, int64_t frames, double dt) {
         world.Step(dt);
         ++stepped;
     }
-    world.Events().Emit("quit", {{"reason", world.QuitRequested() ? "quit" : "frames"}});
+    world.Events().Emit("quit", {{"reason", world.QuitRequested() ? world.QuitReason() : std::string("frames")}});
     return stepped;
 }
 

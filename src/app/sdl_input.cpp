@@ -86,8 +86,13 @@ void SdlInput::Handle(const SDL_Event& event, engine::World& world) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard_.fill(false);
                 controls_.ReleaseAll();
+                world.SetApplicationPaused(true);
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                world.SetApplicationPaused(false);
             }
             break;
+        case SDL_APP_WILLENTERBACKGROUND: world.SetApplicationPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: world.SetApplicationPaused(false); break;
         case SDL_KEYDOWN:
             if (!event.key.repeat) SetKey(event.key.keysym.scancode, true);
             break;

@@ -14,6 +14,8 @@
 //   one more holder of the on-screen controls (see OnScreenControls), so the pad, the mouse, the
 //   fingers and the keys never let go of what another device holds.
 // - Closing the window asks the world to quit.
+// - Losing the focus or going to the background pauses the application (World::
+//   SetApplicationPaused(true)); regaining the focus or coming to the foreground resumes it.
 #pragma once
 
 #include "app/on_screen_controls.h"

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace vek::app {
@@ -31,6 +32,29 @@ std::unique_ptr<engine::GlWindow> OpenGameWindow(bool visible, std::string& erro
     return engine::GlWindow::Open({"Vek", kWidth, kHeight, visible, true}, error);
 }
 
+WindowScreen::WindowScreen(engine::GlWindow& window, engine::Screen& screen)
+    : window_(window), screen_(screen), applied_(screen.Revision()) {
+    Sync();
+}
+
+void WindowScreen::Sync() {
+    SDL_Window* handle = window_.Handle();
+    if (screen_.Revision() != applied_) {
+        applied_ = screen_.Revision();
+        SDL_SetWindowFullscreen(handle, screen_.FullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!screen_.FullScreen()) {
+            // Window sizes are in screen coordinates; a high-density display has more pixels.
+            int w = 0, h = 0;
+            SDL_GetWindowSize(handle, &w, &h);
+            const double scale = w > 0 ? static_cast<double>(window_.DrawableWidth()) / w : 1.0;
+            SDL_SetWindowSize(handle, std::max(1, static_cast<int>(screen_.Width() / scale)),
+                              std::max(1, static_cast<int>(screen_.Height() / scale)));
+        }
+    }
+    const bool full = (SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN) != 0;
+    screen_.SetSize(window_.DrawableWidth(), window_.DrawableHeight(), full);
+}
+
 int PlayInWindow(GameSession& session, engine::GlWindow& window, const std::filesystem::path& contentRoot,
                  std::ostream& err) {
     std::unique_ptr<engine::Renderer> renderer = MakeRenderer(contentRoot, err);
@@ -39,11 +63,13 @@ int PlayInWindow(GameSession& session, engine::GlWindow& window, const std::file
     SdlInput input(session, window.Handle(), {static_cast<float>(kWidth), static_cast<float>(kHeight)});
     world.SetInputSource(&input);
     renderer->Attach(world);
+    WindowScreen screen(window, world.GetScreen());
 
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     double frameSeconds = 1.0 / 60.0;  // the first frame's step
     while (!world.QuitRequested()) {
+        screen.Sync();
         world.Step(frameSeconds);
         renderer->PresentTo(window.DrawableWidth(), window.DrawableHeight());
         window.Present();
@@ -56,7 +82,7 @@ int PlayInWindow(GameSession& session, engine::GlWindow& window, const std::file
         frameSeconds = static_cast<double>(now - previous) / ticks;
         previous = now;
     }
-    world.Events().Emit("quit", {{"reason", "quit"}});
+    world.Events().Emit("quit", {{"reason", world.QuitReason()}});
     renderer->Detach();
     world.SetInputSource(nullptr);
     return kExitOk;
@@ -78,7 +104,7 @@ int TakeScreenshot(GameSession& session, engine::GlWindow& window, engine::Input
         renderer->Detach();
     }
     world.SetInputSource(nullptr);
-    world.Events().Emit("quit", {{"reason", world.QuitRequested() ? "quit" : "frames"}});
+    world.Events().Emit("quit", {{"reason", world.QuitRequested() ? world.QuitReason() : std::string("frames")}});
     if (!reached) {
         err << "vek: --screenshot: the run quit after " << stepped << " frames, before frame " << run.atFrame << '\n';
         return kExitUsage;

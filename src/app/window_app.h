@@ -6,8 +6,9 @@
 //   reason when it cannot.
 // - PlayInWindow runs a started session in real time: each frame the world steps by the real time
 //   since the previous one, is drawn, and shown; frames are paced to the world's target frame rate
-//   when it is set, and by vertical sync where the driver has it. It ends when the window closes or the world quits and
-//   emits the `quit` event (reason "quit").
+//   when it is set, and by vertical sync where the driver has it. The world's Screen follows the
+//   window (WindowScreen). It ends when the window closes or the world quits and emits the `quit`
+//   event with the world's quit reason ("quit" when the window was closed).
 // - TakeScreenshot steps a started session at the fixed frame step `dt` with `input`, draws frame
 //   `atFrame` (0 is the first frame) offscreen, writes it to `file` as a PNG and ends with the
 //   `quit` event (reason "frames"); it prints where the picture went on `out`. A run that quits
@@ -23,6 +24,7 @@
 namespace vek::engine {
 class GlWindow;
 class InputSource;
+class Screen;
 }  // namespace vek::engine
 
 namespace vek::app {
@@ -30,6 +32,21 @@ namespace vek::app {
 class GameSession;
 
 std::unique_ptr<engine::GlWindow> OpenGameWindow(bool visible, std::string& error);
+
+/// Keeps a world's Screen and a window in step. Sync applies a resolution the game asked for
+/// since the last Sync to the window (its drawable size in pixels, full screen or windowed) and
+/// then reports the window's drawable size to the screen, so a window resized by the player is
+/// seen too. The constructor reports the size at once.
+class WindowScreen {
+public:
+    WindowScreen(engine::GlWindow& window, engine::Screen& screen);
+    void Sync();
+
+private:
+    engine::GlWindow& window_;
+    engine::Screen& screen_;
+    uint32_t applied_;
+};
 
 int PlayInWindow(GameSession& session, engine::GlWindow& window, const std::filesystem::path& contentRoot,
                  std::ostream& err);

@@ -84,6 +84,17 @@ TEST_F(ScriptInputTest, QuitEndsTheRunAfterItsFrameWithAQuitEvent) {
     EXPECT_NE(events[0].find(R"("ev":"quit","reason":"quit"})"), std::string::npos) << events[0];
 }
 
+TEST_F(ScriptInputTest, TheQuitEventNamesTheReasonTheGameGave) {
+    std::vector<std::string> events;
+    world_.Events().AddListener([&](const std::string& line) { events.push_back(line); });
+    world_.AddFrameHook(engine::FramePhase::Trees, [this] {
+        if (world_.GetTime().FrameCount() == 2) world_.Quit("menu");
+    });
+    EXPECT_EQ(Run("4 quit\n", 100), 3);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0].find(R"("ev":"quit","reason":"menu"})"), std::string::npos) << events[0];
+}
+
 TEST_F(ScriptInputTest, ARunWithoutQuitStopsAtItsFrameBudget) {
     std::vector<std::string> events;
     world_.Events().AddListener([&](const std::string& line) { events.push_back(line); });

@@ -238,5 +238,51 @@ TEST_F(WindowInput, APadPluggedInBeforeTheGameStartsWorksAndLetsGoWhenItGoesAway
     EXPECT_FALSE(player_->PhoneDash);
 }
 
+TEST_F(WindowInput, FocusAndBackgroundEventsPauseAndResumeTheApplication) {
+    struct Listener final : engine::Component {
+        std::vector<bool> heard;
+        void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+    };
+    Listener& listener = World().CreateObject("Listener").AddComponent<Listener>();
+    OpenInput();
+    auto push = [&](Uint32 type, Uint8 windowEvent) {
+        SDL_Event event{};
+        event.type = type;
+        event.window.windowID = SDL_GetWindowID(window_->Handle());
+        event.window.event = windowEvent;
+        SDL_PushEvent(&event);
+        Frames(1);
+    };
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(World().ApplicationPaused());
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    push(SDL_APP_WILLENTERBACKGROUND, 0);
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);  // already paused
+    push(SDL_APP_DIDENTERFOREGROUND, 0);
+    EXPECT_EQ(listener.heard, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(World().ApplicationPaused());
+}
+
+TEST_F(WindowInput, TheScreenReadsTheWindowAndAResolutionTheGameAsksForResizesIt) {
+    engine::Screen& screen = World().GetScreen();
+    WindowScreen sync(*window_, screen);
+    EXPECT_EQ(screen.Width(), window_->DrawableWidth());
+    EXPECT_EQ(screen.Height(), window_->DrawableHeight());
+
+    screen.SetResolution(640, 360, false);
+    sync.Sync();
+    EXPECT_EQ(window_->DrawableWidth(), 640);
+    EXPECT_EQ(window_->DrawableHeight(), 360);
+    EXPECT_EQ(screen.Width(), 640);
+    EXPECT_FALSE(screen.FullScreen());
+
+    // A size the player gives the window is what the screen reads next; no request is pending.
+    SDL_SetWindowSize(window_->Handle(), 800, 450);
+    sync.Sync();
+    EXPECT_EQ(screen.Width(), window_->DrawableWidth());
+    EXPECT_EQ(screen.Height(), window_->DrawableHeight());
+    EXPECT_NE(screen.Width(), 640);
+}
+
 }  // namespace
 }  // namespace vek::app

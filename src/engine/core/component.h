@@ -8,6 +8,8 @@
 // - Start: once, before the component's first per-frame callback, if it is enabled then.
 // - FixedUpdate, Update, LateUpdate: while active and enabled.
 // - OnDestroy: once, at the end of the frame in which destruction was asked (after OnDisable).
+// - OnApplicationPause(paused): while active and enabled, when the application goes to the
+//   background or loses the focus (true) and when it comes back (false); see World.
 // - Routines started here end when the component is destroyed, when its object is deactivated, or
 //   on StopAllRoutines; disabling the component alone does not end them.
 #pragma once
@@ -57,6 +59,7 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
 
 private:
     Object* object_ = nullptr;

@@ -256,6 +256,15 @@ void World::DestroyNow(Object& root) {
     root.GetTransform().Detach();
 }
 
+void World::SetApplicationPaused(bool paused) {
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    Iterating iterating(*this);
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = components_[i]; c->awoken_ && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
 bool World::LoadSceneNow(const std::string& name) {
     VEK_ASSERT(iterating_ == 0, "LoadSceneNow from inside a callback of the world: use LoadScene");
     for (auto& o : objects_)

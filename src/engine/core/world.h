@@ -21,6 +21,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 
 #include <functional>
@@ -78,6 +79,8 @@ public:
         return nullptr;
     }
     size_t ObjectCount() const { return objects_.size(); }
+    /// Components of every object, those being destroyed this frame included.
+    size_t ComponentCount() const { return components_.size(); }
 
     /// While a batch lives, Awake and OnEnable of new components wait; they run, in creation order,
     /// when the outermost batch ends. Scene loading uses this so every field and reference is set
@@ -124,8 +127,14 @@ public:
     Random& GetRandom() { return random_; }
     RoutineScheduler& Routines() { return routines_; }
 
-    void Quit() { quitRequested_ = true; }
+    /// Asks the loop to end after the frame under way; `reason` names why (the `quit` event's
+    /// reason). The first request's reason stands.
+    void Quit(std::string_view reason = "quit") {
+        if (!quitRequested_) quitReason_ = reason;
+        quitRequested_ = true;
+    }
     bool QuitRequested() const { return quitRequested_; }
+    const std::string& QuitReason() const { return quitReason_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     /// Frames per second the window loop aims for; -1 means as fast as possible.
     int TargetFrameRate() const { return targetFrameRate_; }
@@ -140,6 +149,15 @@ public:
     /// returns the loader's result.
     bool LoadSceneNow(const std::string& name);
     const std::string& SceneName() const { return sceneName_; }
+
+    Screen& GetScreen() { return screen_; }
+    const Screen& GetScreen() const { return screen_; }
+
+    /// The platform: the application was sent to the background or lost the focus (true), or came
+    /// back (false). Each change calls OnApplicationPause on every active, enabled component, in
+    /// creation order; a repeat of the current state calls nothing.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return applicationPaused_; }
 
 private:
     friend class Object;
@@ -204,6 +222,9 @@ private:
     int phaseReached_ = static_cast<int>(FramePhase::Count);  // the latest phase of this frame
 
     bool quitRequested_ = false;
+    std::string quitReason_;
+    bool applicationPaused_ = false;
+    Screen screen_;
     int targetFrameRate_ = -1;
     SceneLoader sceneLoader_;
     std::string pendingScene_;

@@ -10,6 +10,8 @@
 //   - Components (listed in the world's RenderScene while active and enabled, render_scene.h):
 //     `MeshRenderer` (a primitive, its size, a material, a tint), `RenderCamera` (the view: its
 //     object's transform; field of view, clip distances, clear colour), `DirectionalLight`.
+//   - `ColorGrading` (color_grading.h): the colour-grading filter (lift, gamma, gain, saturation)
+//     over the camera's image while enabled; listed in the world's ColorGradings.
 //   - `DebugLines` (debug_draw.h): the world's debug drawer (engine/core/debug_lines.h): lines,
 //     wire boxes and spheres fed by physics and combat, drawn by the debug view for the frame they
 //     were submitted in. `ScreenOverlay` (screen_overlay.h):
@@ -22,6 +24,7 @@
 //   - Image files (image_file.h): PNG out, texture images in.
 #pragma once
 
+#include "engine/render/color_grading.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/material.h"

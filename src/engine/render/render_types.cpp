@@ -1,6 +1,7 @@
 #include "engine/render/render_types.h"
 
 #include "engine/content/type_registry.h"
+#include "engine/render/color_grading.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -61,6 +62,18 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Validate([](const DirectionalLight& l, ValidationContext& v) {
             if (!std::isfinite(l.intensity) || l.intensity < 0.0f)
                 v.Error("intensity", "must be finite and at least 0");
+        });
+
+    registry.Component<ColorGrading>("ColorGrading")
+        .Field("lift", &ColorGrading::lift)
+        .Field("gamma", &ColorGrading::gamma)
+        .Field("gain", &ColorGrading::gain)
+        .Field("saturation", &ColorGrading::saturation)
+        .Validate([](const ColorGrading& g, ValidationContext& v) {
+            if (!Positive(g.gamma.r) || !Positive(g.gamma.g) || !Positive(g.gamma.b))
+                v.Error("gamma", "every channel must be finite and above 0");
+            if (!std::isfinite(g.saturation) || g.saturation < 0.0f)
+                v.Error("saturation", "must be finite and at least 0");
         });
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/particles/particle_scene.h"
+#include "engine/render/color_grading.h"
+#include "engine/render/color_grading_pass.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/driver_allocations.h"
@@ -181,6 +183,7 @@ struct Renderer::Impl {
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
     std::unique_ptr<GlProgram> shadow, lines, overlay;
     std::unique_ptr<ParticleRenderer> particles;
+    std::unique_ptr<ColorGradingPass> grading;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
@@ -244,6 +247,7 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
     if (!(particles = ParticleRenderer::Create(error))) return false;
+    if (!(grading = ColorGradingPass::Create(settings.width, settings.height, error))) return false;
     shadowModel = shadow->Location("u_Model");
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
@@ -616,6 +620,7 @@ void Renderer::Impl::Render(World& w) {
         MainPass(scene, frame, log);
         const Transform& eye = camera->GetTransform();
         particles->Draw(w.System<ParticleScene>(), {frame.viewProj, frame.cameraPos, eye.Right(), eye.Up()});
+        if (const ColorGrading* filter = w.System<ColorGradings>().Active()) grading->Apply(fbo, *filter);
         if (debugView) DrawLines(debug, frame.viewProj);
     }
     DrawOverlay(screen);

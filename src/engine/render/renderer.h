@@ -8,7 +8,8 @@
 //   window shows it with `PresentTo`, a screenshot reads it with `ReadPixels`.
 // - Attached to a world, it draws in FramePhase::Render of every frame: the shadow map of the
 //   first DirectionalLight, then every MeshRenderer from the first RenderCamera (clear colour,
-//   lit or unlit materials, "_Dissolve"), then, with the debug view on, what DebugLines holds,
+//   lit or unlit materials, "_Dissolve"), then the active ColorGrading filter on that image
+//   (color_grading.h), then, with the debug view on, what DebugLines holds,
 //   then the ScreenOverlay. The frame's debug lines and overlay shapes are then dropped. With no
 //   camera it clears to the default clear colour and draws only the overlay.
 // - F1 going down (the world's input) toggles the debug view at that frame's render. DebugLines

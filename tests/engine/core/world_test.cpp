@@ -374,11 +374,56 @@ TEST(Scenes, LoadRebuildsEverythingButPersistentObjects) {
     EXPECT_NE(events[1].find("\"ev\":\"scene\",\"name\":\"Vek\""), std::string::npos);
 }
 
-TEST(Quit, IsAFlagTheLoopReads) {
+TEST(Quit, IsAFlagTheLoopReadsWithTheFirstRequestsReason) {
     World world;
     EXPECT_FALSE(world.QuitRequested());
+    world.Quit("menu");
     world.Quit();
     EXPECT_TRUE(world.QuitRequested());
+    EXPECT_EQ(world.QuitReason(), "menu");
+    World plain;
+    plain.Quit();
+    EXPECT_EQ(plain.QuitReason(), "quit");
+}
+
+TEST(ApplicationPause, EachChangeReachesEveryActiveEnabledComponentOnce) {
+    struct Listener : Component {
+        std::vector<bool>* heard = nullptr;
+        void OnApplicationPause(bool paused) override { heard->push_back(paused); }
+    };
+    World world;
+    std::vector<bool> first, disabled, inactive;
+    world.CreateObject("A").AddComponent<Listener>().heard = &first;
+    world.CreateObject("B").AddComponent<Listener>().heard = &disabled;
+    world.Find("B")->GetComponent<Listener>()->SetEnabled(false);
+    world.CreateObject("C").AddComponent<Listener>().heard = &inactive;
+    world.Find("C")->SetActive(false);
+    world.Step(kFrame);
+
+    world.SetApplicationPaused(false);  // already running: nothing to tell
+    world.SetApplicationPaused(true);
+    world.SetApplicationPaused(true);
+    EXPECT_TRUE(world.ApplicationPaused());
+    world.SetApplicationPaused(false);
+    EXPECT_EQ(first, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(disabled.empty());
+    EXPECT_TRUE(inactive.empty());
+}
+
+TEST(ScreenSize, ARequestReadsAtOnceUntilThePlatformReportsWhatItGot) {
+    World world;
+    Screen& screen = world.GetScreen();
+    EXPECT_EQ(screen.Width(), 960);
+    EXPECT_EQ(screen.Height(), 540);
+    const uint32_t revision = screen.Revision();
+    screen.SetResolution(640, 0, true);
+    EXPECT_NE(screen.Revision(), revision);
+    EXPECT_EQ(screen.Width(), 640);
+    EXPECT_EQ(screen.Height(), 1);  // never below one pixel
+    EXPECT_TRUE(screen.FullScreen());
+    screen.SetSize(1920, 1080, false);
+    EXPECT_EQ(screen.Width(), 1920);
+    EXPECT_FALSE(screen.FullScreen());
 }
 
 TEST(RandomSource, SameSeedSameSequenceAndRangesHold) {

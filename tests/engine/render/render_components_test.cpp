@@ -2,6 +2,7 @@
 // screen overlay and the components' content.
 #include "engine/content/content.h"
 #include "engine/core/world.h"
+#include "engine/render/color_grading.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
@@ -172,6 +173,7 @@ TEST_F(RenderContentTest, SceneBuildsCameraLightAndPartsWithTheirFields) {
   - name: Camera
     components:
       - {type: RenderCamera, fieldOfView: 40, nearClip: 0.5, farClip: 80, clearColor: [0, 0, 0, 1]}
+      - {type: ColorGrading, lift: [0.1, 0, 0, 0], gamma: [1, 2, 1, 1], gain: [1, 1, 0.5, 1], saturation: 0.8}
   - name: Sun
     components:
       - {type: DirectionalLight, intensity: 2, shadows: false}
@@ -189,6 +191,12 @@ TEST_F(RenderContentTest, SceneBuildsCameraLightAndPartsWithTheirFields) {
     ASSERT_NE(scene.Camera(), nullptr);
     EXPECT_EQ(scene.Camera()->fieldOfView, 40.0f);
     EXPECT_EQ(scene.Camera()->farClip, 80.0f);
+    const ColorGrading* grading = world.System<ColorGradings>().Active();
+    ASSERT_NE(grading, nullptr);
+    EXPECT_EQ(grading->lift, Vec4(0.1f, 0, 0, 0));
+    EXPECT_EQ(grading->gamma, Vec4(1, 2, 1, 1));
+    EXPECT_EQ(grading->gain, Vec4(1, 1, 0.5f, 1));
+    EXPECT_EQ(grading->saturation, 0.8f);
     ASSERT_NE(scene.Light(), nullptr);
     EXPECT_EQ(scene.Light()->intensity, 2.0f);
     EXPECT_FALSE(scene.Light()->shadows);
@@ -215,6 +223,8 @@ TEST_F(RenderContentTest, BadValuesAreRefusedNamingTheField) {
         {"{type: RenderCamera, nearClip: 0}", "nearClip"},
         {"{type: RenderCamera, nearClip: 5, farClip: 5}", "farClip"},
         {"{type: DirectionalLight, intensity: -1}", "intensity"},
+        {"{type: ColorGrading, gamma: [1, 0, 1, 1]}", "gamma"},
+        {"{type: ColorGrading, saturation: -0.5}", "saturation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/color_grading.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/gl_program.h"
@@ -258,6 +259,56 @@ TEST_F(RendererTest, ParticlesGlowAsSoftDotsInFrontAndHideBehindSurfaces) {
     EXPECT_LT(rim.g, center.g) << "a soft dot fades towards its rim";
     EXPECT_EQ(Count(image, 0, 0, kWidth, kHeight, [](const Rgb& p) { return p.b > p.r && p.b > p.g; }), 0)
         << "the box hides the cloud behind it";
+}
+
+/// What the colour-grading filter makes of one display colour (0..255 per channel).
+Rgb Graded(const Rgb& plain, const ColorGrading& g) {
+    Vec3 c = Vec3(plain) / 255.0f;
+    c = c + Vec3(g.lift) * (1.0f - c);
+    c = glm::pow(glm::max(c * Vec3(g.gain), Vec3(0.0f)), 1.0f / Vec3(g.gamma));
+    const float luma = glm::dot(c, Vec3(0.2126f, 0.7152f, 0.0722f));
+    c = glm::clamp(glm::mix(Vec3(luma), c, g.saturation), 0.0f, 1.0f);
+    return Rgb(glm::round(c * 255.0f));
+}
+
+TEST_F(RendererTest, ColorGradingChangesTheImageOnlyWhileEnabled) {
+    Part(MeshKind::Box, Vec3(2.0f), material_);
+    renderer_->Attach(world_);
+    const Image plain = Frame();
+    ColorGrading& grading = world_.Find("Camera")->AddComponent<ColorGrading>();
+    grading.SetEnabled(false);
+    EXPECT_EQ(Frame().pixels, plain.pixels);  // disabled: exactly the plain image
+
+    grading.SetEnabled(true);
+    const Vec4 none(0.0f), one(1.0f);
+    struct Case {
+        const char* what;
+        Vec4 lift, gamma, gain;
+        float saturation;
+    } cases[] = {
+        {"gain halves red", none, one, {0.5f, 1, 1, 1}, 1.0f},
+        {"lift raises black", {0.2f, 0.2f, 0.2f, 0}, one, one, 1.0f},
+        {"gamma brightens the mid-tones", none, {2, 2, 2, 1}, one, 1.0f},
+        {"no saturation is grey", none, one, one, 0.0f},
+    };
+    const int cx = kWidth / 2, cy = kHeight / 2;  // the box; (2, 2) is the clear colour
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grading.lift = c.lift;
+        grading.gamma = c.gamma;
+        grading.gain = c.gain;
+        grading.saturation = c.saturation;
+        const Image image = Frame();
+        EXPECT_NE(image.pixels, plain.pixels);
+        for (auto [x, y] : {std::pair{cx, cy}, std::pair{2, 2}}) {
+            const Rgb got = Pixel(image, x, y), want = Graded(Pixel(plain, x, y), grading);
+            const Rgb off = glm::abs(got - want);
+            EXPECT_LE(std::max({off.r, off.g, off.b}), 2) << Show(got) << " for " << Show(want);
+        }
+    }
+
+    grading.SetEnabled(false);
+    EXPECT_EQ(Frame().pixels, plain.pixels);
 }
 
 TEST_F(RendererTest, DebugViewTogglesOnF1AndDrawsWhatWasSubmittedThatFrame) {
