@@ -107,7 +107,9 @@ TEST_F(SceneReload, AThousandReloadsLeaveNoObjectComponentOrAllocationBehind) {
     EXPECT_EQ(sceneEvents_, 1000);
     EXPECT_EQ(after.objects, before.objects);
     EXPECT_EQ(after.components, before.components);
-    EXPECT_EQ(after.blocks, before.blocks) << "heap blocks alive after reload 10 and after reload 1000";
+    // A few blocks come and go with the state of long-lived services (the music stream's buffers,
+    // a pool's free list); one block kept per reload would add 990.
+    EXPECT_LT(after.blocks - before.blocks, 16) << "heap blocks alive after reload 10 and after reload 1000";
     // The usable size of a block depends on where the allocator puts it, so the live bytes wander
     // by a few dozen between reloads; anything kept per reload (one pointer in a growing list)
     // would add thousands over 990 reloads.
