@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libepoxy-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libegl1
+  libfreetype-dev fonts-wqy-microhei
 )
 
 missing=()

@@ -15,6 +15,8 @@
 #include "engine/render/render_scene.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/shaders.h"
+#include "engine/render/ui_batch.h"
+#include "engine/render/ui_pass.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -178,6 +180,7 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
     std::unique_ptr<GlProgram> shadow, lines, overlay;
+    std::unique_ptr<UiPass> interface;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
@@ -240,6 +243,7 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
+    if (!(interface = UiPass::Create(error))) return false;
     shadowModel = shadow->Location("u_Model");
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
@@ -612,6 +616,7 @@ void Renderer::Impl::Render(World& w) {
         MainPass(scene, frame, log);
         if (debugView) DrawLines(debug, frame.viewProj);
     }
+    interface->Draw(w.System<UiBatch>(), settings.width, settings.height);
     DrawOverlay(screen);
     glBindVertexArray(0);
     if (resolved != fbo) {

@@ -5,7 +5,7 @@ namespace vek::engine {
 
 class TypeRegistry;
 
-/// Component "FixedJoystick" (fields `center`, `radius`).
+/// Components "FixedJoystick", "RectTransform", "UiCanvas", "UiImage", "UiText", "UiButton".
 void RegisterUiTypes(TypeRegistry& registry);
 
 }  // namespace vek::engine
