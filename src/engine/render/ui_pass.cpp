@@ -47,7 +47,7 @@ struct UiPass::Gl {
     std::unique_ptr<GlProgram> program;
     int screen = -1, atlas = -1;
     GLuint vao = 0, vbo = 0, texture = 0;
-    size_t capacity = 0;  // bytes of vbo
+    size_t capacity = 0;    // bytes of vbo
     uint64_t uploaded = 0;  // atlas revision in `texture`
     int textureSize = 0;
 
@@ -70,11 +70,13 @@ std::unique_ptr<UiPass> UiPass::Create(std::string& error) {
     glBindVertexArray(gl.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
     glGenTextures(1, &gl.texture);
     return pass;

@@ -26,7 +26,7 @@ UiPlacement RectTransform::Place(const UiPlacement& parent, const RectLayout& re
 
     const float radians = glm::radians(rect.rotation);
     const float c = std::cos(radians), s = std::sin(radians);
-    const Vec2 localX = Vec2(c, s) * rect.scale.x;   // the rectangle's axes in the parent's frame
+    const Vec2 localX = Vec2(c, s) * rect.scale.x;  // the rectangle's axes in the parent's frame
     const Vec2 localY = Vec2(-s, c) * rect.scale.y;
 
     UiPlacement out;

@@ -17,11 +17,11 @@ namespace vek::engine {
 
 /// A rectangle in its parent's frame and the affine map from its own frame to the canvas.
 struct UiPlacement {
-    Vec2 min{0.0f};   // the rectangle's corners in its own frame (the pivot at the origin)
+    Vec2 min{0.0f};  // the rectangle's corners in its own frame (the pivot at the origin)
     Vec2 max{0.0f};
-    Vec2 origin{0.0f};        // canvas position of the pivot
-    Vec2 axisX{1.0f, 0.0f};   // canvas vector of one unit along the rectangle's x
-    Vec2 axisY{0.0f, 1.0f};   // canvas vector of one unit along the rectangle's y
+    Vec2 origin{0.0f};       // canvas position of the pivot
+    Vec2 axisX{1.0f, 0.0f};  // canvas vector of one unit along the rectangle's x
+    Vec2 axisY{0.0f, 1.0f};  // canvas vector of one unit along the rectangle's y
 
     Vec2 Size() const { return max - min; }
     /// Canvas position of a point of the rectangle's own frame.

@@ -46,7 +46,8 @@ void Radial(UiBatch& batch, const UiPlacement& at, const UiShapeRegion& region, 
         const float r = glm::radians(degrees);
         Vec2 d(std::cos(r), std::sin(r));
         d /= std::max(std::abs(d.x), std::abs(d.y));  // onto the square's edge
-        return UiVertex{at.ToCanvas(center + d * half), {uvCenter.x + d.x * uvHalf.x, uvCenter.y - d.y * uvHalf.y}, color};
+        return UiVertex{
+            at.ToCanvas(center + d * half), {uvCenter.x + d.x * uvHalf.x, uvCenter.y - d.y * uvHalf.y}, color};
     };
     const UiVertex middle{at.ToCanvas(center), uvCenter, color};
     const float end = 90.0f - 360.0f * std::clamp(amount, 0.0f, 1.0f);
@@ -152,7 +153,7 @@ void UiLayer::Draw(UiBatch& batch, const Transform& node, const UiPlacement& par
             }
             const TextLayout& layout = text->layout_;
             const float slack = size.x - layout.size.x;
-            const float left = here.min.x + (text->wrap ? 0.0f
+            const float left = here.min.x + (text->wrap                         ? 0.0f
                                              : text->align == TextAlign::Left   ? 0.0f
                                              : text->align == TextAlign::Center ? slack * 0.5f
                                                                                 : slack);

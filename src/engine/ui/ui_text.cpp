@@ -68,7 +68,8 @@ void LayoutText(UiAtlas& atlas, std::string_view text, float fontSize, float max
             const UiGlyph* g = atlas.Glyph(codepoints[i]);
             if (g->size.x > 0.0f) {
                 const Vec2 topLeft(x + g->bearing.x * scale, baseline + g->bearing.y * scale);
-                out.glyphs.push_back({g, {topLeft.x, topLeft.y - g->size.y * scale}, {topLeft.x + g->size.x * scale, topLeft.y}});
+                out.glyphs.push_back(
+                    {g, {topLeft.x, topLeft.y - g->size.y * scale}, {topLeft.x + g->size.x * scale, topLeft.y}});
             }
             x += g->advance * scale;
         }

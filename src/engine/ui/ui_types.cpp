@@ -3,12 +3,15 @@
 #include "engine/content/type_registry.h"
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_animator.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_layer.h"
 #include "engine/ui/ui_text.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace vek::engine {
 
@@ -79,6 +82,80 @@ void RegisterUiTypes(TypeRegistry& registry) {
         .Field("operation", &UiButton::operation)
         .Validate([](const UiButton& b, ValidationContext& v) {
             if (b.operation.empty()) v.Error("operation", "a button needs the name of the operation it runs");
+        });
+
+    registry.Enum<UiProperty>("UiProperty", {{"anchoredPosition.x", 0},
+                                             {"anchoredPosition.y", 1},
+                                             {"sizeDelta.x", 2},
+                                             {"sizeDelta.y", 3},
+                                             {"scale.x", 4},
+                                             {"scale.y", 5},
+                                             {"rotation", 6},
+                                             {"color.r", 7},
+                                             {"color.g", 8},
+                                             {"color.b", 9},
+                                             {"color.a", 10},
+                                             {"fillAmount", 11},
+                                             {"active", 12}});
+    registry.Struct<UiCurve>("UiCurve")
+        .Field("path", &UiCurve::path)
+        .Field("property", &UiCurve::property)
+        .Field("curve", &UiCurve::curve)
+        .Validate([](const UiCurve& c, ValidationContext& v) {
+            if (c.curve.Empty()) v.Error("curve", "needs at least one key");
+        });
+    registry.Struct<UiClip>("UiClip")
+        .Field("name", &UiClip::name)
+        .Field("length", &UiClip::length)
+        .Field("loop", &UiClip::loop)
+        .Field("curves", &UiClip::curves)
+        .Validate([](const UiClip& c, ValidationContext& v) {
+            if (!(c.length > 0.0f) || !std::isfinite(c.length))
+                v.Error("length", "must be a number of seconds above 0");
+        });
+    registry.Struct<UiState>("UiState")
+        .Field("name", &UiState::name)
+        .Field("clip", &UiState::clip)
+        .Validate([](const UiState& s, ValidationContext& v) {
+            if (s.name.empty()) v.Error("name", "a state needs a name");
+        });
+    registry.Struct<UiTransition>("UiTransition")
+        .Field("from", &UiTransition::from)
+        .Field("to", &UiTransition::to)
+        .Field("trigger", &UiTransition::trigger)
+        .Field("exitTime", &UiTransition::exitTime)
+        .Validate([](const UiTransition& t, ValidationContext& v) {
+            if (t.trigger.empty() && !t.exitTime) v.Error("", "a transition needs a trigger, an exitTime or both");
+            if (t.exitTime && !(*t.exitTime >= 0.0f)) v.Error("exitTime", "must be a normalised time of 0 or more");
+        });
+    registry.Struct<UiLayerDef>("UiLayer")
+        .Field("name", &UiLayerDef::name)
+        .Field("states", &UiLayerDef::states)
+        .Field("transitions", &UiLayerDef::transitions)
+        .Validate([](const UiLayerDef& l, ValidationContext& v) {
+            std::set<std::string> names;
+            for (size_t i = 0; i < l.states.size(); ++i)
+                if (!names.insert(l.states[i].name).second)
+                    v.Error("states[" + std::to_string(i) + "].name",
+                            "'" + l.states[i].name + "' is already a state of this layer");
+            for (size_t i = 0; i < l.transitions.size(); ++i)
+                for (const std::string* end : {&l.transitions[i].from, &l.transitions[i].to})
+                    if (!names.count(*end))
+                        v.Error(
+                            "transitions[" + std::to_string(i) + "]." + (end == &l.transitions[i].from ? "from" : "to"),
+                            "'" + *end + "' is not a state of this layer");
+        });
+    registry.Asset<UiAnimatorController>("UiAnimatorController")
+        .Field("layers", &UiAnimatorController::layers)
+        .Validate([](const UiAnimatorController& c, ValidationContext& v) {
+            if (c.layers.empty() || c.layers.front().states.empty())
+                v.Error("layers", "an animator needs a first layer with at least one state");
+        });
+    registry.Component<UiAnimator>("UiAnimator")
+        .Field("controller", &UiAnimator::controller)
+        .Field("unscaledTime", &UiAnimator::unscaledTime)
+        .Validate([](const UiAnimator& a, ValidationContext& v) {
+            if (!a.controller) v.Error("controller", "an animator needs its controller file");
         });
 }
 

@@ -5,7 +5,8 @@ namespace vek::engine {
 
 class TypeRegistry;
 
-/// Components "FixedJoystick", "RectTransform", "UiCanvas", "UiImage", "UiText", "UiButton".
+/// Components "FixedJoystick", "RectTransform", "UiCanvas", "UiImage", "UiText", "UiButton",
+/// "UiAnimator"; the asset "UiAnimatorController" (content/ui/animators/*.yaml).
 void RegisterUiTypes(TypeRegistry& registry);
 
 }  // namespace vek::engine

@@ -40,12 +40,36 @@ TEST(RectTransformPlace, AnchorsPivotPositionSizeScaleAndRotation) {
         return r;
     };
     const Case cases[] = {
-        {"centred", make({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {1, 1}, 0), {430, 245}, {530, 295}, {480, 270}},
-        {"bottom-left corner, pivot at its corner", make({0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {1, 1}, 0), {10, 20}, {110, 70}, {10, 20}},
-        {"top-right anchor, pivot top-right", make({1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {1, 1}, 0), {850, 480}, {950, 530}, {950, 530}},
-        {"stretched across the width", make({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-40, 30}, {1, 1}, 0), {20, 510}, {940, 540}, {480, 540}},
-        {"scaled about the pivot", make({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {2, 0.5f}, 0), {480, 270}, {680, 295}, {480, 270}},
-        {"turned a quarter", make({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {1, 1}, 90), {505, 220}, {455, 320}, {480, 270}},
+        {"centred",
+         make({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {1, 1}, 0),
+         {430, 245},
+         {530, 295},
+         {480, 270}},
+        {"bottom-left corner, pivot at its corner",
+         make({0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {1, 1}, 0),
+         {10, 20},
+         {110, 70},
+         {10, 20}},
+        {"top-right anchor, pivot top-right",
+         make({1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {1, 1}, 0),
+         {850, 480},
+         {950, 530},
+         {950, 530}},
+        {"stretched across the width",
+         make({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-40, 30}, {1, 1}, 0),
+         {20, 510},
+         {940, 540},
+         {480, 540}},
+        {"scaled about the pivot",
+         make({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {2, 0.5f}, 0),
+         {480, 270},
+         {680, 295},
+         {480, 270}},
+        {"turned a quarter",
+         make({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {1, 1}, 90),
+         {505, 220},
+         {455, 320},
+         {480, 270}},
     };
     for (const Case& c : cases) {
         const UiPlacement p = RectTransform::Place(Canvas({960, 540}), c.rect);
@@ -116,8 +140,8 @@ TEST_F(UiTextLayout, BreaksAtNewlinesAtSpacesAndBetweenChineseCharacters) {
     };
     const Case cases[] = {
         {"暂停\n继续", 0, {2, 2}},
-        {"一二三四五", 2.5f, {2, 2, 1}},       // Chinese breaks anywhere
-        {"ab cd", 1.4f, {2, 2}},              // at the space, which is dropped
+        {"一二三四五", 2.5f, {2, 2, 1}},               // Chinese breaks anywhere
+        {"ab cd", 1.4f, {2, 2}},                       // at the space, which is dropped
         {"abcdefgh", 0.1f, {1, 1, 1, 1, 1, 1, 1, 1}},  // a line always keeps one character
     };
     for (const Case& c : cases) {
