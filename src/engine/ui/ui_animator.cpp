@@ -95,9 +95,7 @@ std::string_view UiAnimator::CurrentClip(int layer) const {
     return state.clip.name.empty() ? std::string_view(state.name) : std::string_view(state.clip.name);
 }
 
-float UiAnimator::StateTime(int layer) const {
-    return layer < 0 || layer >= LayerCount() ? 0.0f : layers_[layer].time;
-}
+float UiAnimator::StateTime(int layer) const { return layer < 0 || layer >= LayerCount() ? 0.0f : layers_[layer].time; }
 
 void UiAnimator::LateUpdate() {
     const Time& time = GetWorld().GetTime();
@@ -137,13 +135,27 @@ void UiAnimator::Apply(const LayerRun& layer) const {
         };
         RectTransform* rect = b.rect.Get();
         switch (clip.curves[i].property) {
-            case UiProperty::AnchoredX: if (rect) rect->anchoredPosition.x = v; break;
-            case UiProperty::AnchoredY: if (rect) rect->anchoredPosition.y = v; break;
-            case UiProperty::SizeX: if (rect) rect->sizeDelta.x = v; break;
-            case UiProperty::SizeY: if (rect) rect->sizeDelta.y = v; break;
-            case UiProperty::ScaleX: if (rect) rect->scale.x = v; break;
-            case UiProperty::ScaleY: if (rect) rect->scale.y = v; break;
-            case UiProperty::Rotation: if (rect) rect->rotation = v; break;
+            case UiProperty::AnchoredX:
+                if (rect) rect->anchoredPosition.x = v;
+                break;
+            case UiProperty::AnchoredY:
+                if (rect) rect->anchoredPosition.y = v;
+                break;
+            case UiProperty::SizeX:
+                if (rect) rect->sizeDelta.x = v;
+                break;
+            case UiProperty::SizeY:
+                if (rect) rect->sizeDelta.y = v;
+                break;
+            case UiProperty::ScaleX:
+                if (rect) rect->scale.x = v;
+                break;
+            case UiProperty::ScaleY:
+                if (rect) rect->scale.y = v;
+                break;
+            case UiProperty::Rotation:
+                if (rect) rect->rotation = v;
+                break;
             case UiProperty::ColorR: color(0); break;
             case UiProperty::ColorG: color(1); break;
             case UiProperty::ColorB: color(2); break;

@@ -42,7 +42,19 @@ class UiImage;
 class UiText;
 
 enum class UiProperty : uint8_t {
-    AnchoredX, AnchoredY, SizeX, SizeY, ScaleX, ScaleY, Rotation, ColorR, ColorG, ColorB, ColorA, FillAmount, Active
+    AnchoredX,
+    AnchoredY,
+    SizeX,
+    SizeY,
+    ScaleX,
+    ScaleY,
+    Rotation,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,
+    FillAmount,
+    Active
 };
 
 struct UiCurve {
@@ -65,8 +77,8 @@ struct UiState {
 
 struct UiTransition {
     std::string from, to;
-    std::string trigger;             // empty: none needed
-    std::optional<float> exitTime;   // normalised time; absent: none needed
+    std::string trigger;            // empty: none needed
+    std::optional<float> exitTime;  // normalised time; absent: none needed
 };
 
 struct UiLayerDef {

@@ -1,12 +1,12 @@
 // Interface animators: the two ways of playing, transitions with triggers and exit time, layers,
 // unscaled time, the `ui` event, and controller files with their errors.
+#include "engine/ui/ui_animator.h"
 #include "engine/content/assets.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/events.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_animator.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_types.h"
 
@@ -39,7 +39,7 @@ protected:
         base.states.push_back(State("展开", 1.0f, Curve::Linear(0, 0, 1, 100)));
         base.states.push_back(State("退出", 0.5f, Curve::Constant(-50)));
         base.states.back().clip.name = "Exit_Idle";
-        base.transitions.push_back({"展开", "Idle", "", 1.0f});    // back to rest after one play
+        base.transitions.push_back({"展开", "Idle", "", 1.0f});            // back to rest after one play
         base.transitions.push_back({"Idle", "退出", "关", std::nullopt});  // on the trigger
         UiLayerDef blink;
         UiState off;
@@ -133,7 +133,8 @@ class UiAnimatorFile : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterUiTypes(registry_);
-        root_ = std::filesystem::temp_directory_path() / "vek_ui_animator_file";
+        root_ = std::filesystem::temp_directory_path() /
+                ("vek_ui_animator_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(root_);
     }
     void TearDown() override { std::filesystem::remove_all(root_); }
