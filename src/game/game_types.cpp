@@ -15,6 +15,7 @@
 #include "game/combat/combat_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
+#include "game/ui/ui_service_types.h"
 
 namespace vek::game {
 
@@ -33,6 +34,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCombatTypes(registry);
     RegisterCameraServiceTypes(registry);
     RegisterAiTypes(registry);
+    RegisterUiServiceTypes(registry);
     RegisterActorChecks(registry);
 }
 

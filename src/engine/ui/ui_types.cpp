@@ -25,6 +25,8 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Component<FixedJoystick>("FixedJoystick")
         .Field("center", &FixedJoystick::center)
         .Field("radius", &FixedJoystick::radius)
+        .Field("knob", &FixedJoystick::knob)
+        .Field("knobTravel", &FixedJoystick::knobTravel)
         .Validate([](const FixedJoystick& j, ValidationContext& v) {
             if (!std::isfinite(j.radius) || j.radius <= 0.0f)
                 v.Error("radius", "must be a finite number of pixels above 0");
