@@ -123,7 +123,7 @@ void OnScreenControls::Release(Capture& capture) {
 
 void OnScreenControls::Draw(engine::World& world) {
     engine::ScreenOverlay& overlay = world.System<engine::ScreenOverlay>();
-    if (!overlay.Enabled()) return;
+    if (!overlay.Enabled() || world.System<engine::UiLayer>().HasCanvas()) return;
     if (engine::FixedJoystick* joystick = Joystick(world); joystick && joystick->IsActiveAndEnabled()) {
         overlay.Disc(joystick->center, joystick->radius, {0.0f, 0.0f, 0.0f, 0.22f});
         overlay.Ring(joystick->center, joystick->radius, 3.0f, {1.0f, 1.0f, 1.0f, 0.55f});

@@ -15,7 +15,8 @@
 // - The joystick is the scene's first active FixedJoystick, looked up once and again only after
 //   it has gone (a scene load).
 // - `Draw` submits the joystick (base and knob) and the buttons (brighter while pressed) to the
-//   world's ScreenOverlay; it never allocates in a steady frame.
+//   world's ScreenOverlay, unless the scene has an interface canvas (which draws the controls
+//   itself); it never allocates in a steady frame.
 #pragma once
 
 #include "app/input_script.h"

@@ -20,7 +20,7 @@ const UiState* UiAnimator::FindState(const UiLayerDef& layer, std::string_view n
     return nullptr;
 }
 
-void UiAnimator::OnEnable() { Init(); }
+void UiAnimator::Start() { Init(); }
 
 void UiAnimator::Init() {
     if (!layers_.empty() || !controller) return;

@@ -20,8 +20,9 @@
 //   it is already current. `Play(state)`: switch to the state on its own layer, leaving it
 //   running undisturbed if it is already current. Both return false (after a warning) for a state
 //   the layer or controller lacks.
-// - Every start of a state (the default at enable, a play, a transition) emits the event `ui`
-//   (`animator`: the object's name, `state`).
+// - Every layer enters its default state before the animator's first frame (or at the first
+//   play, when that comes sooner). Every start of a state (a default, a play, a transition)
+//   emits the event `ui` (`animator`: the object's name, `state`).
 #pragma once
 
 #include "engine/content/asset_ref.h"
@@ -109,7 +110,7 @@ public:
     int LayerCount() const { return static_cast<int>(layers_.size()); }
 
 protected:
-    void OnEnable() override;
+    void Start() override;
     void LateUpdate() override;
 
 private:

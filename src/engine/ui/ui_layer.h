@@ -55,6 +55,8 @@ public:
     /// under an active canvas.
     std::optional<UiPlacement> PlacementOf(const RectTransform& rect, Vec2 screenPixels) const;
     UiButton* ButtonAt(Vec2 pixel, Vec2 screenPixels) const;
+    /// Whether any canvas is in the world.
+    bool HasCanvas() const { return !canvases_.empty(); }
     /// The atlas, its font opened on first use.
     UiAtlas& Atlas();
 

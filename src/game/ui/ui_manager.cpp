@@ -19,7 +19,7 @@ namespace vek::game {
 namespace {
 
 constexpr const char* kGameScene = "Vek";
-constexpr float kPillarStep = 72.0f;      // units per call of Level5立柱缩小
+constexpr float kPillarStep = 72.0f;       // units per call of Level5立柱缩小
 constexpr float kPillarInnermost = 50.0f;  // units from the centre where the rows stop
 constexpr float kHintPush = 50.0f;         // units the knob must travel to answer the hint
 
@@ -39,8 +39,9 @@ struct Operation {
     void (UIManager::*run)();
 };
 constexpr Operation kOperations[] = {
-    {"进入彩蛋", &UIManager::进入彩蛋}, {"退出彩蛋", &UIManager::退出彩蛋}, {"rest摇杆", &UIManager::rest摇杆},
-    {"Level5立柱缩小", &UIManager::Level5立柱缩小}, {"结束语退出", &UIManager::结束语退出},
+    {"进入彩蛋", &UIManager::进入彩蛋},     {"退出彩蛋", &UIManager::退出彩蛋},
+    {"rest摇杆", &UIManager::rest摇杆},     {"Level5立柱缩小", &UIManager::Level5立柱缩小},
+    {"结束语退出", &UIManager::结束语退出},
 };
 
 }  // namespace

@@ -72,6 +72,8 @@ protected:
 };
 
 TEST_F(UiAnimatorTest, StartsInTheDefaultStatesAndAnnouncesEveryStart) {
+    EXPECT_TRUE(events_.empty()) << "nothing before the first frame";
+    Frames(1);
     EXPECT_EQ(animator_->CurrentState(0), "Idle");
     EXPECT_EQ(animator_->CurrentState(1), "灭");
     EXPECT_EQ(animator_->CurrentState(2), "");

@@ -113,8 +113,10 @@ TEST_F(UIManagerTest, ClaimsTheServiceAndStartsWithAnEmptyGauge) {
 }
 
 TEST_F(UIManagerTest, BorderStatesTakeThePhaseSuffix) {
-    const std::pair<LevelState, const char*> cases[] = {
-        {LevelState::阶段1, "Idle"}, {LevelState::阶段4, "Idle2"}, {LevelState::阶段5, "Idle3"}, {LevelState::主菜单, "Idle"}};
+    const std::pair<LevelState, const char*> cases[] = {{LevelState::阶段1, "Idle"},
+                                                        {LevelState::阶段4, "Idle2"},
+                                                        {LevelState::阶段5, "Idle3"},
+                                                        {LevelState::主菜单, "Idle"}};
     for (const auto& [phase, expected] : cases) {
         game->游戏进度 = phase;
         ui->动画Play("边框", "受击击飞");
@@ -146,6 +148,7 @@ TEST_F(UIManagerTest, ControlsClearThePlayersTapsBeforeTheyAnimate) {
 }
 
 TEST_F(UIManagerTest, SubjectsReachTheirAnimatorsAndOthersNothing) {
+    world.Step(0.02);  // every animator in its default state
     ui->动画Play("菜单", "玩家暂停");
     ui->动画Play("QTE", "QTE增加提示");
     ui->动画Play("震动", "上下震动");
@@ -224,8 +227,9 @@ TEST_F(UIManagerTest, HintStatesFollowTheTable) {
         Vec2 knob;
         const char* state;
     };
-    const Case cases[] = {{Dir::上, {0, 49}, "摇杆提示上"}, {Dir::上, {0, 50}, "Idle"}, {Dir::右, {49, 0}, "摇杆提示右"},
-                          {Dir::右, {50, 0}, "Idle"},      {Dir::左, {-49, 0}, "摇杆提示左"}, {Dir::左, {-50, 0}, "Idle"},
+    const Case cases[] = {{Dir::上, {0, 49}, "摇杆提示上"},  {Dir::上, {0, 50}, "Idle"},
+                          {Dir::右, {49, 0}, "摇杆提示右"},  {Dir::右, {50, 0}, "Idle"},
+                          {Dir::左, {-49, 0}, "摇杆提示左"}, {Dir::左, {-50, 0}, "Idle"},
                           {Dir::none, {0, 0}, "Idle"}};
     for (const Case& c : cases) EXPECT_EQ(摇杆tip::StateFor(c.dir, c.knob), c.state) << c.knob.x << "," << c.knob.y;
 }
