@@ -2,6 +2,8 @@
 // the operation of the button it presses.
 #include "e2e/e2e_fixture.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -21,7 +23,8 @@ bool HasUi(const std::vector<EventLine>& events, const std::string& animator, co
 
 TEST_F(Interface, EveryAnimatorAnnouncesItsDefaultStateOnTheFirstFrame) {
     const std::vector<EventLine> events = Headless(3, "");
-    for (const char* animator : {"菜单", "边框", "操控", "星星血量", "QTE按钮", "成就", "结束语", "上震动边框", "摇杆提示"})
+    for (const char* animator :
+         {"菜单", "边框", "操控", "星星血量", "QTE按钮", "成就", "结束语", "上震动边框", "摇杆提示"})
         EXPECT_TRUE(HasUi(events, animator, "Idle", 0)) << animator;
 }
 
@@ -40,8 +43,14 @@ TEST_F(Interface, AClickedButtonRunsItsOperationAndTheAnimationItPlays) {
     patch("ui/animators/菜单.yaml", "{path: 主界面, property: active, curve: [[0, 0]]}",
           "{path: 主界面, property: active, curve: [[0, 1]]}");
 
-    const std::vector<std::string> args{"--headless", "--frames", "40", "--content", Path("content").string(),
-                                        "--events", Path("events.jsonl").string(), "--input",
+    const std::vector<std::string> args{"--headless",
+                                        "--frames",
+                                        "40",
+                                        "--content",
+                                        Path("content").string(),
+                                        "--events",
+                                        Path("events.jsonl").string(),
+                                        "--input",
                                         Write("input.txt", "5 click 进入彩蛋\n30 click 退出彩蛋\n").string()};
     const ProcessResult run = Vek(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -60,6 +69,28 @@ TEST_F(Interface, AClickOnAButtonWhoseOperationTheGameLacksIsAWarning) {
     });
     ASSERT_NE(warning, events.end());
     EXPECT_EQ(warning->frame, 3);
+}
+
+TEST_F(Interface, TheHudsChineseLabelIsDrawnOnItsPanel) {
+    const fs::path file = Path("hud.png");
+    const ProcessResult run = Vek({"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame", "5"},
+                                  {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL context: " << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(data, nullptr) << stbi_failure_reason();
+    // The star-HP panel's label "血量" (top-left, rows from the top): light strokes on dark ink.
+    int light = 0, dark = 0;
+    for (int y = 30; y < 64; ++y)
+        for (int x = 40; x < 100; ++x) {
+            const stbi_uc* p = data + (static_cast<size_t>(y) * width + x) * 3;
+            light += p[0] > 180 && p[1] > 180 && p[2] > 170;
+            dark += p[0] < 40 && p[1] < 40 && p[2] < 50;
+        }
+    stbi_image_free(data);
+    EXPECT_GT(light, 60) << "the label's strokes";
+    EXPECT_GT(dark, 800) << "the panel behind it";
 }
 
 }  // namespace
