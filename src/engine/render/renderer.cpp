@@ -180,7 +180,8 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
     std::unique_ptr<GlProgram> shadow, lines, overlay;
-    std::unique_ptr<UiPass> interface;
+    std::unique_ptr<UiPass> interface;  // made when a world first has an interface
+    bool interfaceFailed = false;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
@@ -202,6 +203,7 @@ struct Renderer::Impl {
     void MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
     void DrawLines(DebugLines& debug, const Mat4& viewProj);
     void DrawOverlay(ScreenOverlay& overlay);
+    void DrawInterface(UiBatch& batch, Log& log);
     const GpuMesh& MeshFor(const PrimitiveFit& fit);
     const MaterialBinding& Bind(const Material& material, Log& log);
     GLuint Texture(const std::string& name, Log& log);
@@ -243,7 +245,6 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
-    if (!(interface = UiPass::Create(error))) return false;
     shadowModel = shadow->Location("u_Model");
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
@@ -589,6 +590,19 @@ void Renderer::Impl::DrawOverlay(ScreenOverlay& screen) {
     glDisable(GL_BLEND);
 }
 
+void Renderer::Impl::DrawInterface(UiBatch& batch, Log& log) {
+    if (!batch.HasBuilder() || interfaceFailed) return;
+    if (!interface) {
+        std::string error;
+        if (!(interface = UiPass::Create(error))) {
+            log.Error("renderer: the interface cannot be drawn: {}", error);
+            interfaceFailed = true;
+            return;
+        }
+    }
+    interface->Draw(batch, settings.width, settings.height);
+}
+
 void Renderer::Impl::Render(World& w) {
     RenderScene& scene = w.System<RenderScene>();
     DebugLines& debug = w.System<DebugLines>();
@@ -616,7 +630,7 @@ void Renderer::Impl::Render(World& w) {
         MainPass(scene, frame, log);
         if (debugView) DrawLines(debug, frame.viewProj);
     }
-    interface->Draw(w.System<UiBatch>(), settings.width, settings.height);
+    DrawInterface(w.System<UiBatch>(), log);
     DrawOverlay(screen);
     glBindVertexArray(0);
     if (resolved != fbo) {

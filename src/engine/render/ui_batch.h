@@ -32,6 +32,7 @@ public:
 
     using Builder = std::function<void(UiBatch& batch, Vec2 screenPixels)>;
     void SetBuilder(Builder builder) { builder_ = std::move(builder); }
+    bool HasBuilder() const { return static_cast<bool>(builder_); }
     /// Runs the builder for an image of `screenPixels`; the renderer calls it.
     void Build(Vec2 screenPixels) {
         vertices_.clear();

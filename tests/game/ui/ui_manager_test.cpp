@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_animator.h"
@@ -232,6 +233,18 @@ TEST_F(UIManagerTest, HintStatesFollowTheTable) {
                           {Dir::左, {-49, 0}, "摇杆提示左"}, {Dir::左, {-50, 0}, "Idle"},
                           {Dir::none, {0, 0}, "Idle"}};
     for (const Case& c : cases) EXPECT_EQ(摇杆tip::StateFor(c.dir, c.knob), c.state) << c.knob.x << "," << c.knob.y;
+}
+
+TEST_F(UIManagerTest, ThePhase1FrameSwitchesItsFourRenderers) {
+    std::vector<engine::MeshRenderer*> renderers;
+    for (auto* field : {&ui->阶段1上边框new, &ui->阶段1下边框new, &ui->阶段1左边框new, &ui->阶段1右边框new}) {
+        renderers.push_back(&world.CreateObject("边框").AddComponent<engine::MeshRenderer>());
+        *field = renderers.back();
+    }
+    ui->阶段1边框(false);
+    for (auto* r : renderers) EXPECT_FALSE(r->Enabled());
+    ui->阶段1边框(true);
+    for (auto* r : renderers) EXPECT_TRUE(r->Enabled());
 }
 
 TEST_F(UIManagerTest, ButtonsReachItsOperationsByName) {
