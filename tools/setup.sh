@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libegl1
   vorbis-tools sox
+  libfreetype-dev fonts-wqy-microhei
 )
 
 missing=()

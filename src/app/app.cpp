@@ -83,7 +83,7 @@ Driver Frames(int64_t frames, double dt) {
         world.SetInputSource(&script);
         RunFrames(world, frames, dt);
         world.SetInputSource(nullptr);
-        return kExitOk;
+        return session.ScriptFailed() ? kExitUsage : kExitOk;
     };
 }
 

@@ -7,6 +7,7 @@
 #include "engine/store/data_dir.h"
 #include "engine/store/store.h"
 #include "engine/ui/fixed_joystick.h"
+#include "engine/ui/ui_button.h"
 #include "game/actor/input_manager.h"
 #include "game/game_types.h"
 
@@ -41,6 +42,7 @@ struct GameSession::Parts {
     engine::World world;
     engine::Weak<engine::FixedJoystick> joystick;
     engine::Weak<game::InputManager> player;
+    bool scriptFailed = false;
 };
 
 GameSession::GameSession(const Settings& settings) : parts_(std::make_unique<Parts>(settings)) {}
@@ -97,9 +99,15 @@ void GameSession::Button(ScriptButton button, bool down) {
 }
 
 void GameSession::Click(std::string_view operation) {
-    // The interface's buttons come with the interface; until then a click reaches nothing.
-    parts_->world.GetLog().Warn("no interface button bound to '{}'", operation);
+    engine::World& world = parts_->world;
+    if (world.System<engine::UiOperations>().Click(operation)) return;
+    // The script expected a button the player could press; what follows would play another game.
+    world.GetLog().Error("click '{}': no active interface button is bound to that operation", operation);
+    parts_->scriptFailed = true;
+    world.Quit();
 }
+
+bool GameSession::ScriptFailed() const { return parts_->scriptFailed; }
 
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) {
     engine::TypeRegistry registry;

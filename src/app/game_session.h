@@ -7,7 +7,9 @@
 //   to `err` and returns false, and nothing of that content is used.
 // - Every committed store write becomes a `store` event (key, value).
 // - As a ScriptTarget it drives the scene's on-screen joystick, the player's on-screen buttons and
-//   (once the interface exists) its buttons; look-ups are cached and redone after a scene load.
+//   the interface's buttons; look-ups are cached and redone after a scene load. A click that no
+//   active button is bound to is an error in the log: the run quits in that frame and
+//   `ScriptFailed` turns true.
 #pragma once
 
 #include "app/script_input.h"
@@ -45,6 +47,7 @@ public:
     void SetStick(float x, float y) override;
     void Button(ScriptButton button, bool down) override;
     void Click(std::string_view operation) override;
+    bool ScriptFailed() const;
 
 private:
     struct Parts;

@@ -3,6 +3,8 @@
 #include "app/script_input.h"
 #include "engine/core/world.h"
 #include "engine/render/screen_overlay.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_layer.h"
 
 namespace vek::app {
 
@@ -19,6 +21,7 @@ constexpr int8_t kJoystick = 3;
 
 OnScreenControls::OnScreenControls(ScriptTarget& target, Vec2 screen)
     : target_(target),
+      screen_(screen),
       buttons_{{{ScriptButton::Attack, {screen.x - 120.0f, 120.0f}, 64.0f, {0.95f, 0.35f, 0.3f, 1.0f}},
                 {ScriptButton::Dodge, {screen.x - 255.0f, 80.0f}, 46.0f, {0.35f, 0.65f, 1.0f, 1.0f}},
                 {ScriptButton::Qte, {screen.x - 95.0f, 255.0f}, 42.0f, {1.0f, 0.85f, 0.3f, 1.0f}}}} {}
@@ -50,6 +53,11 @@ void OnScreenControls::Unpress(Button& b) {
 
 void OnScreenControls::PointerDown(engine::World& world, int64_t pointer, Vec2 position) {
     if (Capture* old = Find(pointer)) Release(*old);  // a down without its up: start over
+    // The interface lies over the controls: its buttons take the press first.
+    if (engine::UiButton* button = world.System<engine::UiLayer>().ButtonAt(position, screen_)) {
+        button->Press();
+        return;
+    }
     Capture* free = nullptr;
     for (Capture& c : captures_)
         if (c.control == kNone) {
@@ -115,7 +123,7 @@ void OnScreenControls::Release(Capture& capture) {
 
 void OnScreenControls::Draw(engine::World& world) {
     engine::ScreenOverlay& overlay = world.System<engine::ScreenOverlay>();
-    if (!overlay.Enabled()) return;
+    if (!overlay.Enabled() || world.System<engine::UiLayer>().HasCanvas()) return;
     if (engine::FixedJoystick* joystick = Joystick(world); joystick && joystick->IsActiveAndEnabled()) {
         overlay.Disc(joystick->center, joystick->radius, {0.0f, 0.0f, 0.0f, 0.22f});
         overlay.Ring(joystick->center, joystick->radius, 3.0f, {1.0f, 1.0f, 1.0f, 0.55f});

@@ -3,6 +3,7 @@
 //
 // Contract:
 // - Positions are pixels of the rendered image, origin bottom-left, y up (as engine/ui/ui.h).
+// - A pointer going down on a pressable interface button (engine/ui) presses it and nothing else.
 // - A pointer going down on a control captures it until that pointer goes up, wherever it moves:
 //   on the joystick (within 1.3 times its radius) it calls the joystick's pointer operations; on a
 //   button it presses that button through the ScriptTarget (the same path as input scripts), which
@@ -14,7 +15,8 @@
 // - The joystick is the scene's first active FixedJoystick, looked up once and again only after
 //   it has gone (a scene load).
 // - `Draw` submits the joystick (base and knob) and the buttons (brighter while pressed) to the
-//   world's ScreenOverlay; it never allocates in a steady frame.
+//   world's ScreenOverlay, unless the scene has an interface canvas (which draws the controls
+//   itself); it never allocates in a steady frame.
 #pragma once
 
 #include "app/input_script.h"
@@ -72,6 +74,7 @@ private:
     void Release(Capture& capture);
 
     ScriptTarget& target_;
+    engine::Vec2 screen_;
     std::array<Button, 3> buttons_;
     std::array<Capture, 10> captures_{};
     engine::Weak<engine::FixedJoystick> joystick_;

@@ -29,16 +29,31 @@ TEST_F(VekHeadless, AScriptedQuitEndsTheRunInItsFrameAtTheGivenStep) {
     EXPECT_NEAR(events.back().time, 11 * 0.05, 1e-9);
 }
 
-TEST_F(VekHeadless, AClickWithNoInterfaceButtonIsAWarningInTheLogAndTheEvents) {
-    std::vector<EventLine> events = Headless(10, "3 click Pause\n");
-    // The scene's actors log their start-up skills too; the click's line is the one naming a button.
-    auto warning = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
-        return e.kind == "log" && e.Field("msg").find("interface button") != std::string::npos;
+TEST_F(VekHeadless, AClickThatNoActiveButtonIsBoundToFailsTheRunInItsFrame) {
+    const std::vector<std::string> args{"--headless",
+                                        "--frames",
+                                        "10",
+                                        "--content",
+                                        VEK_CONTENT_DIR,
+                                        "--events",
+                                        Path("events.jsonl").string(),
+                                        "--input",
+                                        Write("input.txt", "3 click NoSuchOperation\n").string()};
+    const ProcessResult run = Vek(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("click 'NoSuchOperation': no active interface button is bound to that operation"),
+              std::string::npos)
+        << run.err;
+    std::string error;
+    const std::vector<EventLine> events = ParseEventLog(Read(Path("events.jsonl")), error);
+    auto logged = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "log" && e.Field("msg").find("NoSuchOperation") != std::string::npos;
     });
-    ASSERT_NE(warning, events.end());
-    EXPECT_EQ(warning->frame, 3);
-    EXPECT_EQ(warning->Field("level"), "warning");
-    EXPECT_EQ(warning->Field("msg"), "no interface button bound to 'Pause'");
+    ASSERT_NE(logged, events.end());
+    EXPECT_EQ(logged->frame, 3);
+    EXPECT_EQ(logged->Field("level"), "error");
+    EXPECT_EQ(events.back().kind, "quit");
+    EXPECT_EQ(events.back().frame, 3);
 }
 
 TEST_F(VekHeadless, BytesThatAreNotUtf8InALoggedMessageKeepTheLogValidJson) {

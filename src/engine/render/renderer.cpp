@@ -19,6 +19,8 @@
 #include "engine/render/render_scene.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/shaders.h"
+#include "engine/render/ui_batch.h"
+#include "engine/render/ui_pass.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -184,6 +186,8 @@ struct Renderer::Impl {
     std::unique_ptr<GlProgram> shadow, lines, overlay;
     std::unique_ptr<ParticleRenderer> particles;
     std::unique_ptr<ColorGradingPass> grading;
+    std::unique_ptr<UiPass> interface;  // made when a world first has an interface
+    bool interfaceFailed = false;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
@@ -205,6 +209,7 @@ struct Renderer::Impl {
     void MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
     void DrawLines(DebugLines& debug, const Mat4& viewProj);
     void DrawOverlay(ScreenOverlay& overlay);
+    void DrawInterface(UiBatch& batch, Log& log);
     const GpuMesh& MeshFor(const PrimitiveFit& fit);
     const MaterialBinding& Bind(const Material& material, Log& log);
     GLuint Texture(const std::string& name, Log& log);
@@ -593,6 +598,19 @@ void Renderer::Impl::DrawOverlay(ScreenOverlay& screen) {
     glDisable(GL_BLEND);
 }
 
+void Renderer::Impl::DrawInterface(UiBatch& batch, Log& log) {
+    if (!batch.HasBuilder() || interfaceFailed) return;
+    if (!interface) {
+        std::string error;
+        if (!(interface = UiPass::Create(error))) {
+            log.Error("renderer: the interface cannot be drawn: {}", error);
+            interfaceFailed = true;
+            return;
+        }
+    }
+    interface->Draw(batch, settings.width, settings.height);
+}
+
 void Renderer::Impl::Render(World& w) {
     RenderScene& scene = w.System<RenderScene>();
     DebugLines& debug = w.System<DebugLines>();
@@ -623,6 +641,7 @@ void Renderer::Impl::Render(World& w) {
         if (const ColorGrading* filter = w.System<ColorGradings>().Active()) grading->Apply(fbo, *filter);
         if (debugView) DrawLines(debug, frame.viewProj);
     }
+    DrawInterface(w.System<UiBatch>(), log);
     DrawOverlay(screen);
     glBindVertexArray(0);
     if (resolved != fbo) {

@@ -8,10 +8,12 @@
 //   window shows it with `PresentTo`, a screenshot reads it with `ReadPixels`.
 // - Attached to a world, it draws in FramePhase::Render of every frame: the shadow map of the
 //   first DirectionalLight, then every MeshRenderer from the first RenderCamera (clear colour,
-//   lit or unlit materials, "_Dissolve"), then the active ColorGrading filter on that image
-//   (color_grading.h), then, with the debug view on, what DebugLines holds,
-//   then the ScreenOverlay. The frame's debug lines and overlay shapes are then dropped. With no
-//   camera it clears to the default clear colour and draws only the overlay.
+//   lit or unlit materials, "_Dissolve"), then the particle systems, then the active ColorGrading
+//   filter on that image (color_grading.h), then, with the debug view on, what DebugLines holds,
+//   then the interface (ui_batch.h), then the ScreenOverlay. The frame's debug lines and overlay
+//   shapes are then dropped. With no camera it clears to the default clear colour and draws only
+//   the interface and the overlay. The interface's shader is built the first time a world has an
+//   interface to draw; if it fails, one error is logged and the interface is not drawn.
 // - F1 going down (the world's input) toggles the debug view at that frame's render. DebugLines
 //   is enabled exactly while the debug view is on and a renderer is attached, so shapes submitted
 //   show from the frame after the view went on.

@@ -1,5 +1,7 @@
 #include "engine/ui/fixed_joystick.h"
 
+#include "engine/ui/rect_transform.h"
+
 #include <cmath>
 
 namespace vek::engine {
@@ -16,6 +18,15 @@ void FixedJoystick::OnDrag(const Vec2& screenPosition) {
 void FixedJoystick::OnPointerUp() {
     grabbed_ = false;
     input_ = Vec2(0.0f);
+}
+
+void FixedJoystick::OnDisable() {
+    OnPointerUp();
+    LateUpdate();
+}
+
+void FixedJoystick::LateUpdate() {
+    if (RectTransform* rect = knob.Get()) rect->anchoredPosition = input_ * knobTravel;
 }
 
 void FixedJoystick::HoldAt(const Vec2& axes) {

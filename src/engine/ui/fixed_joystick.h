@@ -10,12 +10,17 @@
 // - `HoldAt(axes)` is a pointer held at the matching point of the base (the road input scripts and
 //   gamepads take); at (0, 0) it lets go.
 // - A non-positive radius reads as a centred stick.
+// - With a `knob` rectangle, each frame (late callbacks) sets its anchored position to the axes
+//   times `knobTravel` units, so the drawn knob follows the stick.
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/math/math.h"
 
 namespace vek::engine {
+
+class RectTransform;
 
 class FixedJoystick : public Component {
 public:
@@ -23,6 +28,10 @@ public:
     Vec2 center{0.0f};
     /// Radius of the base (and of the knob's travel), in screen pixels.
     float radius = 100.0f;
+    /// The knob's interface rectangle, moved with the stick; may be empty.
+    Weak<RectTransform> knob;
+    /// Units the knob's rectangle moves at full deflection.
+    float knobTravel = 90.0f;
 
     float Horizontal() const { return input_.x; }
     float Vertical() const { return input_.y; }
@@ -39,7 +48,8 @@ public:
     void HoldAt(const Vec2& axes);
 
 protected:
-    void OnDisable() override { OnPointerUp(); }
+    void OnDisable() override;
+    void LateUpdate() override;
 
 private:
     void MoveKnob(const Vec2& screenPosition);

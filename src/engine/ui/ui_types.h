@@ -5,7 +5,8 @@ namespace vek::engine {
 
 class TypeRegistry;
 
-/// Component "FixedJoystick" (fields `center`, `radius`).
+/// Components "FixedJoystick", "RectTransform", "UiCanvas", "UiImage", "UiText", "UiButton",
+/// "UiAnimator"; the asset "UiAnimatorController" (content/ui/animators/*.yaml).
 void RegisterUiTypes(TypeRegistry& registry);
 
 }  // namespace vek::engine

@@ -1,0 +1,97 @@
+// The interface end to end: its animators announce their states, and a script's click reaches
+// the operation of the button it presses.
+#include "e2e/e2e_fixture.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace vek::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Interface = VekTest;
+
+bool HasUi(const std::vector<EventLine>& events, const std::string& animator, const std::string& state, int frame) {
+    return std::any_of(events.begin(), events.end(), [&](const EventLine& e) {
+        return e.kind == "ui" && e.Field("animator") == animator && e.Field("state") == state && e.frame == frame;
+    });
+}
+
+TEST_F(Interface, EveryAnimatorAnnouncesItsDefaultStateOnTheFirstFrame) {
+    const std::vector<EventLine> events = Headless(3, "");
+    for (const char* animator :
+         {"菜单", "边框", "操控", "星星血量", "QTE按钮", "成就", "结束语", "上震动边框", "摇杆提示"})
+        EXPECT_TRUE(HasUi(events, animator, "Idle", 0)) << animator;
+}
+
+TEST_F(Interface, AClickedButtonRunsItsOperationAndTheAnimationItPlays) {
+    // A copy of the content whose menu rests on the main screen with its easter-egg entry shown,
+    // as the game flow and the egg hint leave it once an egg is found.
+    fs::copy(VEK_CONTENT_DIR, Path("content"), fs::copy_options::recursive);
+    auto patch = [&](const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = Read(Path("content") / file);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << file << ": " << from;
+        text.replace(at, from.size(), to);
+        Write("content/" + file, text);
+    };
+    patch("templates/interface.yaml", "- name: 成就提示菜单\n            active: false\n", "- name: 成就提示菜单\n");
+    patch("ui/animators/菜单.yaml", "{path: 主界面, property: active, curve: [[0, 0]]}",
+          "{path: 主界面, property: active, curve: [[0, 1]]}");
+
+    const std::vector<std::string> args{"--headless",
+                                        "--frames",
+                                        "40",
+                                        "--content",
+                                        Path("content").string(),
+                                        "--events",
+                                        Path("events.jsonl").string(),
+                                        "--input",
+                                        Write("input.txt", "5 click 进入彩蛋\n30 click 退出彩蛋\n").string()};
+    const ProcessResult run = Vek(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string error;
+    const std::vector<EventLine> events = ParseEventLog(Read(Path("events.jsonl")), error);
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(HasUi(events, "成就", "彩蛋展开", 5));
+    // The panel's own button, shown by the opening, closes it.
+    EXPECT_TRUE(HasUi(events, "成就", "彩蛋退出", 30));
+}
+
+TEST_F(Interface, AClickOnAButtonWhoseOperationTheGameLacksIsAWarning) {
+    const std::vector<EventLine> events = Headless(10, "3 click 玩家主动暂停\n");
+    auto warning = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "log" && e.Field("msg") == "interface: no operation '玩家主动暂停' to run";
+    });
+    ASSERT_NE(warning, events.end());
+    EXPECT_EQ(warning->frame, 3);
+}
+
+TEST_F(Interface, TheHudsChineseLabelIsDrawnOnItsPanel) {
+    const fs::path file = Path("hud.png");
+    const ProcessResult run = Vek({"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame", "5"},
+                                  {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL context: " << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(data, nullptr) << stbi_failure_reason();
+    // The star-HP panel's label "血量" (top-left, rows from the top): light strokes on dark ink.
+    int light = 0, dark = 0;
+    for (int y = 30; y < 64; ++y)
+        for (int x = 40; x < 100; ++x) {
+            const stbi_uc* p = data + (static_cast<size_t>(y) * width + x) * 3;
+            light += p[0] > 180 && p[1] > 180 && p[2] > 170;
+            dark += p[0] < 40 && p[1] < 40 && p[2] < 50;
+        }
+    stbi_image_free(data);
+    EXPECT_GT(light, 60) << "the label's strokes";
+    EXPECT_GT(dark, 800) << "the panel behind it";
+}
+
+}  // namespace
+}  // namespace vek::e2e
