@@ -87,9 +87,8 @@ void RegisterServiceMarkers(engine::TypeRegistry& registry) {
         .Field("背景音索引", &BGMMarker::背景音索引)
         .Field("过渡时间", &BGMMarker::过渡时间)
         .Field("是否等待上个片段结束在切换", &BGMMarker::是否等待上个片段结束在切换)
-        .Validate([](const BGMMarker& m, engine::ValidationContext& v) {
-            CheckNotNegative(m.过渡时间, "过渡时间", v);
-        });
+        .Validate(
+            [](const BGMMarker& m, engine::ValidationContext& v) { CheckNotNegative(m.过渡时间, "过渡时间", v); });
     RegisterMarkerKind<ShakeScreenMarker>(registry, "ShakeScreenMarker")
         .Field("velocity", &ShakeScreenMarker::velocity)
         .Field("ShakeModel", &ShakeScreenMarker::ShakeModel)

@@ -39,7 +39,8 @@ protected:
     ~ServiceMarkerContent() override { fs::remove_all(root_); }
 
     /// Loads a sequence whose only track holds `markers` (a YAML flow list); errors go to `errors`.
-    engine::AssetRef<engine::SequenceAsset> Load(const std::string& markers, std::vector<engine::ContentError>& errors) {
+    engine::AssetRef<engine::SequenceAsset> Load(const std::string& markers,
+                                                 std::vector<engine::ContentError>& errors) {
         fs::create_directories(root_ / "sequences");
         std::ofstream(root_ / "sequences/M.yaml")
             << "type: Timeline\nduration: 1\ntracks:\n  - type: MarkerTrack\n    name: Markers\n    markers:\n"
