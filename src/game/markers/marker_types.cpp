@@ -2,9 +2,13 @@
 
 #include "engine/content/type_registry.h"
 #include "game/markers/reciver_example.h"
+#include "game/markers/service_markers.h"
 
 namespace vek::game {
 
-void RegisterMarkerTypes(engine::TypeRegistry& registry) { registry.Component<ReciverExample>("ReciverExample"); }
+void RegisterMarkerTypes(engine::TypeRegistry& registry) {
+    registry.Component<ReciverExample>("ReciverExample");
+    RegisterServiceMarkers(registry);
+}
 
 }  // namespace vek::game
