@@ -1,15 +1,101 @@
 #include "game/flow/game_manager.h"
 
 #include "engine/core/world.h"
+#include "engine/sequencer/sequence_player.h"
+#include "engine/ui/ui_button.h"
+#include "game/actor/state_manager.h"
+#include "game/animation/animation_manager.h"
+#include "game/audio/audio_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace vek::game {
+
+namespace {
+
+// The operations the pause screen's buttons name.
+struct Operation {
+    const char* name;
+    void (GameManager::*run)();
+};
+constexpr Operation kOperations[] = {
+    {"玩家主动暂停", &GameManager::玩家主动暂停},
+    {"暂停后继续", &GameManager::暂停后继续},
+};
+
+/// The boss's skill sequence player, or null when the boss or its parts are missing.
+engine::SequencePlayer* BossSkillPlayer(const StateManager* boss) {
+    if (!boss) return nullptr;
+    AnimationManager* animation = boss->am.Get();
+    return animation ? animation->pd.Get() : nullptr;
+}
+
+}  // namespace
 
 void GameManager::Awake() {
     if (!ClaimService()) return;
     engine::EventLog& events = GetWorld().Events();
     GetWorld().GetTime().SetTimeScaleObserver([&events](float scale) { events.Emit("timescale", {{"value", scale}}); });
+    engine::UiOperations& operations = GetWorld().System<engine::UiOperations>();
+    for (const Operation& op : kOperations) operations.Register(op.name, [this, run = op.run] { (this->*run)(); });
 }
 
-void GameManager::OnDestroy() { ReleaseService(); }
+void GameManager::OnDestroy() {
+    if (HoldsService()) {
+        engine::UiOperations& operations = GetWorld().System<engine::UiOperations>();
+        for (const Operation& op : kOperations) operations.Unregister(op.name);
+    }
+    ReleaseService();
+}
+
+void GameManager::Update() {
+    if (!HoldsService()) return;
+    if (GetWorld().Input().Down(engine::Key::Escape) && !暂停中 && 游戏进度 != LevelState::主菜单) 玩家主动暂停();
+}
+
+void GameManager::玩家主动暂停() {
+    if (暂停中) return;
+    engine::World& world = GetWorld();
+    engine::Time& time = world.GetTime();
+    暂停时间缩放存档 = time.TimeScale();
+    暂停中 = true;
+    time.SetTimeScale(0.0f);
+    AudioManager* audio = AudioManager::Instance(world);
+    if (!audio) return;
+    audio->暂停();
+    UIManager* ui = UIManager::Instance(world);
+    if (!ui) return;
+    ui->动画Play("菜单", "玩家暂停");
+    const StateManager* boss = enemyState.Get();
+    if (!boss) return;
+    if (boss->currentState == "Level5_Idle") {
+        engine::SequencePlayer* skills = BossSkillPlayer(boss);
+        if (!skills) return;
+        skills->Pause();
+        world.GetLog().Info("敌人阶段5暂停");
+    }
+    // The closing cut-scene's own pause comes with the cut-scene director.
+}
+
+void GameManager::暂停后继续() {
+    engine::World& world = GetWorld();
+    暂停中 = false;
+    world.GetTime().SetTimeScale(暂停时间缩放存档);
+    AudioManager* audio = AudioManager::Instance(world);
+    if (!audio) return;
+    audio->继续播放();
+    engine::SequencePlayer* skills = BossSkillPlayer(enemyState.Get());
+    if (!skills) return;
+    // Only a sequence this pause stopped goes on: a finished skill is not started over.
+    skills->Resume();
+    // Resuming the cut-scene director during ShowTime comes with the director.
+    if (UIManager* ui = UIManager::Instance(world)) ui->动画Play("菜单", "玩家暂停继续");
+}
+
+void GameManager::暂停游戏() { GetWorld().GetTime().SetTimeScale(0.0f); }
+
+void GameManager::重新开始() {
+    engine::Time& time = GetWorld().GetTime();
+    if (time.TimeScale() > 0.1f) time.SetTimeScale(1.0f);
+}
 
 }  // namespace vek::game
