@@ -18,8 +18,7 @@ const EventLine* Find(const std::vector<EventLine>& events, const std::string& k
 }
 
 TEST_F(PauseRun, EscapeFreezesUnderThePauseMusicAndContinueBringsBothBack) {
-    const std::vector<EventLine> events =
-        Headless(90, "5 key Escape down\n6 key Escape up\n60 click 暂停后继续\n");
+    const std::vector<EventLine> events = Headless(90, "5 key Escape down\n6 key Escape up\n60 click 暂停后继续\n");
     const EventLine* fight = Find(events, "music", "index", "4");
     ASSERT_NE(fight, nullptr) << "the fight's music plays before the pause";
 
@@ -47,8 +46,9 @@ TEST_F(PauseRun, EscapeFreezesUnderThePauseMusicAndContinueBringsBothBack) {
 
 TEST_F(PauseRun, EscapeWhilePausedChangesNothing) {
     const std::vector<EventLine> events = Headless(40, "5 key Escape down\n6 key Escape up\n20 key Escape down\n");
-    const long pauses = std::count_if(events.begin(), events.end(),
-                                      [](const EventLine& e) { return e.kind == "ui" && e.Field("state") == "玩家暂停"; });
+    const long pauses = std::count_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "ui" && e.Field("state") == "玩家暂停";
+    });
     EXPECT_EQ(pauses, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "game/flow/game_manager.h"
 
 #include "engine/core/world.h"
+#include "engine/sequencer/sequence.h"
 #include "engine/sequencer/sequence_player.h"
 #include "engine/ui/ui_button.h"
 #include "game/actor/state_manager.h"
@@ -73,7 +74,12 @@ void GameManager::玩家主动暂停() {
         skills->Pause();
         world.GetLog().Info("敌人阶段5暂停");
     }
-    // The closing cut-scene's own pause comes with the cut-scene director.
+    engine::SequencePlayer* director = 主导演.Get();
+    if (!director) return;
+    if (director->IsPlaying() && director->Sequence() && director->Sequence()->name == "转阶段4") {
+        director->Pause();
+        world.GetLog().Info("最后演出播放暂停");
+    }
 }
 
 void GameManager::暂停后继续() {
@@ -87,7 +93,11 @@ void GameManager::暂停后继续() {
     if (!skills) return;
     // Only a sequence this pause stopped goes on: a finished skill is not started over.
     skills->Resume();
-    // Resuming the cut-scene director during ShowTime comes with the director.
+    if (游戏进度 == LevelState::ShowTime) {
+        engine::SequencePlayer* director = 主导演.Get();
+        if (!director) return;
+        director->Resume();  // as for the boss: only what the pause held
+    }
     if (UIManager* ui = UIManager::Instance(world)) ui->动画Play("菜单", "玩家暂停继续");
 }
 

@@ -24,9 +24,10 @@
 //   first; otherwise it saves the global time scale in `暂停时间缩放存档`, sets `暂停中`, stops time
 //   (scale 0), asks the AudioManager for the pause music, plays "玩家暂停" on the menu animator,
 //   and pauses the boss's skill sequence while the boss stands in "Level5_Idle" (log line
-//   "敌人阶段5暂停"). 暂停后继续 clears `暂停中` before the music is asked back (switches are
-//   dropped while it holds), restores the saved scale, plays the boss's skill sequence again and
-//   plays "玩家暂停继续". A missing service or boss ends an operation at the step that needs it.
+//   "敌人阶段5暂停"), and pauses `主导演` while it plays the closing cut-scene "转阶段4" (log line
+//   "最后演出播放暂停"). 暂停后继续 clears `暂停中` before the music is asked back (switches are
+//   dropped while it holds), restores the saved scale, plays the boss's skill sequence again,
+//   plays `主导演` again during `ShowTime` and plays "玩家暂停继续". A missing service or boss ends an operation at the step that needs it.
 #pragma once
 
 #include "engine/core/component.h"
@@ -36,6 +37,10 @@
 #include "game/flow/level_state.h"
 
 #include <utility>
+
+namespace vek::engine {
+class SequencePlayer;
+}
 
 namespace vek::game {
 
@@ -49,6 +54,8 @@ public:
     engine::Weak<StateManager> playerState;
     /// The boss (authored).
     engine::Weak<StateManager> enemyState;
+    /// 主导演 (main director): the cut-scene sequence player (authored).
+    engine::Weak<engine::SequencePlayer> 主导演;
     /// 暂停中 (pausing): a pause or death screen is open; music switches that would begin are
     /// dropped while it is set. Written by the pause and death screens.
     bool 暂停中 = false;

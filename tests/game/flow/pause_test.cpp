@@ -51,7 +51,9 @@ protected:
     float Scale() { return world_.GetTime().TimeScale(); }
 
     EscapeKey escape_;
-    engine::SequenceAsset sequence_;  // outlives the world that plays it, as loaded content does
+    // Outlive the world that plays them, as loaded content does.
+    engine::SequenceAsset sequence_;
+    engine::SequenceAsset closing_;
     engine::World world_;
     StateManager* boss_ = nullptr;
     engine::SequencePlayer* skills_ = nullptr;
@@ -94,6 +96,32 @@ TEST_F(Pause, TheBossSequenceHoldsOnlyInItsPhaseFiveIdle) {
         game_->暂停后继续();
         EXPECT_TRUE(skills_->IsPlaying());
     }
+}
+
+TEST_F(Pause, TheClosingCutSceneHoldsAndGoesOnInShowTime) {
+    closing_.duration = 5.0;
+    engine::SequencePlayer& director = game_->GetObject().AddComponent<engine::SequencePlayer>();
+    game_->主导演 = &director;
+    struct Case {
+        const char* sequence;
+        bool held;
+    } cases[] = {{"转阶段2_TimeLine", false}, {"转阶段4", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        closing_.name = c.sequence;
+        director.SetSequence(&closing_);
+        director.Play();
+        game_->游戏进度 = LevelState::ShowTime;
+        game_->玩家主动暂停();
+        EXPECT_EQ(director.IsPlaying(), !c.held);
+        game_->暂停后继续();
+        EXPECT_TRUE(director.IsPlaying());
+    }
+    // Outside ShowTime continue leaves the director held.
+    game_->游戏进度 = LevelState::阶段5;
+    game_->玩家主动暂停();
+    game_->暂停后继续();
+    EXPECT_FALSE(director.IsPlaying());
 }
 
 TEST_F(Pause, ContinueDoesNotStartAFinishedSkillOver) {
