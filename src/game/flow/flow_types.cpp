@@ -1,5 +1,6 @@
 #include "game/flow/flow_types.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/content/type_registry.h"
 #include "engine/sequencer/sequence_player.h"
 #include "game/actor/state_manager.h"
@@ -20,7 +21,8 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
         .Field("游戏进度", &GameManager::游戏进度)
         .Field("playerState", &GameManager::playerState)
         .Field("enemyState", &GameManager::enemyState)
-        .Field("主导演", &GameManager::主导演);
+        .Field("主导演", &GameManager::主导演)
+        .Field("bg", &GameManager::bg);
 }
 
 }  // namespace vek::game

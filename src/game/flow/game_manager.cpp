@@ -1,5 +1,6 @@
 #include "game/flow/game_manager.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/sequencer/sequence.h"
 #include "engine/sequencer/sequence_player.h"
@@ -99,6 +100,41 @@ void GameManager::暂停后继续() {
         director->Resume();  // as for the boss: only what the pause held
     }
     if (UIManager* ui = UIManager::Instance(world)) ui->动画Play("菜单", "玩家暂停继续");
+}
+
+void GameManager::角色死亡暂停() {
+    engine::World& world = GetWorld();
+    暂停中 = true;
+    engine::SequencePlayer* director = 主导演.Get();
+    if (!director) return;
+    director->Stop();
+    AudioManager* audio = AudioManager::Instance(world);
+    if (!audio) return;
+    for (const engine::Weak<engine::AudioSource>* sound : {&audio->受击音效, &audio->敌人音效}) {
+        engine::AudioSource* source = sound->Get();
+        if (!source) return;
+        source->Stop();
+    }
+    audio->暂停();
+    UIManager* ui = UIManager::Instance(world);
+    if (!ui) return;
+    ui->动画Play("菜单", "角色死亡");
+    StartRoutine(角色死亡等待());
+}
+
+engine::Routine GameManager::角色死亡等待() {
+    for (int i = 0; i < 10; ++i) {
+        engine::AudioSource* ambience = bg.Get();
+        if (!ambience) co_return;
+        ambience->SetVolume(ambience->Volume() - 0.1f);
+        co_await engine::WaitRealSeconds{0.1};
+    }
+    const StateManager* boss = enemyState.Get();
+    if (!boss) co_return;
+    AnimationManager* animation = boss->am.Get();
+    if (!animation) co_return;
+    animation->Play("Death2", true);
+    GetWorld().GetTime().SetTimeScale(0.0f);
 }
 
 void GameManager::暂停游戏() { GetWorld().GetTime().SetTimeScale(0.0f); }

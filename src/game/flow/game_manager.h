@@ -28,6 +28,11 @@
 //   "最后演出播放暂停"). 暂停后继续 clears `暂停中` before the music is asked back (switches are
 //   dropped while it holds), restores the saved scale, plays the boss's skill sequence again,
 //   plays `主导演` again during `ShowTime` and plays "玩家暂停继续". A missing service or boss ends an operation at the step that needs it.
+// - 角色死亡暂停 (the death pause) sets `暂停中` (never cleared: only a reload of the scene leaves
+//   the death screen), stops `主导演`, silences the hit and enemy sounds, asks for the pause music,
+//   plays "角色死亡" on the menu animator and starts 角色死亡等待: ten steps of 0.1 s real time
+//   each lowering `bg` by 0.1, then the boss plays "Death2" looping and time stops (scale 0).
+//   A missing reference ends it at the step that needs it, as for the pause.
 #pragma once
 
 #include "engine/core/component.h"
@@ -39,8 +44,9 @@
 #include <utility>
 
 namespace vek::engine {
+class AudioSource;
 class SequencePlayer;
-}
+}  // namespace vek::engine
 
 namespace vek::game {
 
@@ -56,6 +62,8 @@ public:
     engine::Weak<StateManager> enemyState;
     /// 主导演 (main director): the cut-scene sequence player (authored).
     engine::Weak<engine::SequencePlayer> 主导演;
+    /// The ambient source the death wait fades out (authored).
+    engine::Weak<engine::AudioSource> bg;
     /// 暂停中 (pausing): a pause or death screen is open; music switches that would begin are
     /// dropped while it is set. Written by the pause and death screens.
     bool 暂停中 = false;
@@ -66,8 +74,10 @@ public:
     void MyTimeScale(engine::Routine a) { StartRoutine(std::move(a)); }
 
     // ---- Pause (see the contract) -----------------------------------------------------------
-    void 玩家主动暂停();  // the player pauses
-    void 暂停后继续();    // continue after pause
+    void 玩家主动暂停();             // the player pauses
+    void 暂停后继续();               // continue after pause
+    void 角色死亡暂停();             // character death pause
+    engine::Routine 角色死亡等待();  // death wait (started by 角色死亡暂停)
     /// 暂停游戏 (pause game): the global time scale to 0.
     void 暂停游戏();
     /// 重新开始 (restart): the global time scale to 1 when it is above 0.1; else nothing.

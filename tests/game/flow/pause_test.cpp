@@ -1,5 +1,7 @@
 #include "game/flow/game_manager.h"
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/sequencer/sequence.h"
 #include "engine/sequencer/sequence_player.h"
@@ -10,6 +12,8 @@
 #include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace vek::game {
 namespace {
@@ -129,6 +133,47 @@ TEST_F(Pause, ContinueDoesNotStartAFinishedSkillOver) {
     game_->玩家主动暂停();
     game_->暂停后继续();
     EXPECT_FALSE(skills_->IsPlaying());
+}
+
+TEST_F(Pause, DeathSilencesTheSoundsFadesTheAmbienceOverASecondThenStopsTime) {
+    AudioManager& audio = *AudioManager::Instance(world_);
+    auto playingSource = [&](const char* name) {
+        engine::AudioSource& source = world_.CreateObject(name).AddComponent<engine::AudioSource>();
+        source.SetClip(engine::AudioClipRef(engine::AudioClip::FromSamples(name, 1, std::vector<float>(48000, 0.1f))));
+        source.Play();
+        return &source;
+    };
+    engine::AudioSource* hit = playingSource("Hit");
+    engine::AudioSource* enemy = playingSource("Enemy");
+    engine::AudioSource* ambience = playingSource("Ambience");
+    audio.受击音效 = hit;
+    audio.敌人音效 = enemy;
+    game_->bg = ambience;
+    closing_.duration = 5.0;
+    engine::SequencePlayer& director = game_->GetObject().AddComponent<engine::SequencePlayer>();
+    director.SetSequence(&closing_);
+    director.Play();
+    game_->主导演 = &director;
+
+    game_->角色死亡暂停();
+    EXPECT_TRUE(game_->暂停中);
+    EXPECT_FALSE(director.IsPlaying());
+    EXPECT_FALSE(hit->IsPlaying());
+    EXPECT_FALSE(enemy->IsPlaying());
+
+    auto seconds = [&](double s) {
+        for (int i = 0; i < static_cast<int>(s * 100 + 0.5); ++i) world_.Step(0.01);
+    };
+    seconds(0.55);  // real time: the fade runs at its own pace whatever the scale
+    EXPECT_NEAR(ambience->Volume(), 0.4f, 1e-4f);
+    EXPECT_EQ(Scale(), 1.0f) << "the world runs on while the screen comes in";
+    seconds(0.5);
+    EXPECT_NEAR(ambience->Volume(), 0.0f, 1e-4f);
+    EXPECT_EQ(Scale(), 0.0f);
+
+    PressEscape();  // the death screen stays: Escape does not reach the pause
+    EXPECT_TRUE(game_->暂停中);
+    EXPECT_EQ(game_->暂停时间缩放存档, 1.0f);
 }
 
 TEST_F(Pause, TheOperationsLeaveWithTheGameManager) {
