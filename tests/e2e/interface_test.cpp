@@ -63,9 +63,18 @@ TEST_F(Interface, AClickedButtonRunsItsOperationAndTheAnimationItPlays) {
 }
 
 TEST_F(Interface, AClickOnAButtonWhoseOperationTheGameLacksIsAWarning) {
-    const std::vector<EventLine> events = Headless(10, "3 click 玩家主动暂停\n");
+    // A copy of the content whose pause button names an operation the game does not offer.
+    fs::copy(VEK_CONTENT_DIR, Path("content"), fs::copy_options::recursive);
+    std::string text = Read(Path("content/templates/interface.yaml"));
+    const std::string from = "operation: 玩家主动暂停}";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    Write("content/templates/interface.yaml", text.replace(at, from.size(), "operation: 没有的操作}"));
+    content_ = Path("content");
+
+    const std::vector<EventLine> events = Headless(10, "3 click 没有的操作\n");
     auto warning = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
-        return e.kind == "log" && e.Field("msg") == "interface: no operation '玩家主动暂停' to run";
+        return e.kind == "log" && e.Field("msg") == "interface: no operation '没有的操作' to run";
     });
     ASSERT_NE(warning, events.end());
     EXPECT_EQ(warning->frame, 3);

@@ -1,6 +1,8 @@
 #include "game/flow/flow_types.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/content/type_registry.h"
+#include "engine/sequencer/sequence_player.h"
 #include "game/actor/state_manager.h"
 #include "game/flow/game_manager.h"
 
@@ -18,7 +20,9 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
     registry.Component<GameManager>("GameManager")
         .Field("游戏进度", &GameManager::游戏进度)
         .Field("playerState", &GameManager::playerState)
-        .Field("enemyState", &GameManager::enemyState);
+        .Field("enemyState", &GameManager::enemyState)
+        .Field("主导演", &GameManager::主导演)
+        .Field("bg", &GameManager::bg);
 }
 
 }  // namespace vek::game
