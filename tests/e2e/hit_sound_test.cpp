@@ -28,7 +28,8 @@ TEST_F(HitSound, EveryCountedHitOfTheComboFightPlaysItsAttackersSound) {
         EXPECT_EQ(sound->Field("source"), player ? "hit" : "enemy");
         EXPECT_FALSE(sound->Field("clip").empty());
     }
-    const auto sounds = std::count_if(events.begin(), events.end(), [](const EventLine& e) { return e.kind == "sound"; });
+    const auto sounds =
+        std::count_if(events.begin(), events.end(), [](const EventLine& e) { return e.kind == "sound"; });
     EXPECT_EQ(sounds, counted) << "a sound without a counted hit";
     EXPECT_GE(byPlayer, 3) << "the player's three blows";
     EXPECT_GT(counted, byPlayer) << "the boss's blows";
