@@ -41,6 +41,21 @@ public:
     /// Registers (or replaces) `name`.
     void Register(std::string name, Operation operation) { operations_[std::move(name)] = std::move(operation); }
     void Unregister(const std::string& name) { operations_.erase(name); }
+    /// A table entry naming one operation of a component T.
+    template <typename T>
+    struct Member {
+        const char* name;
+        void (T::*run)();
+    };
+    /// Registers every entry of `table` as a call on `owner`; `UnregisterAll` takes them away.
+    template <typename T, size_t N>
+    void RegisterAll(T& owner, const Member<T> (&table)[N]) {
+        for (const Member<T>& entry : table) Register(entry.name, [&owner, run = entry.run] { (owner.*run)(); });
+    }
+    template <typename T, size_t N>
+    void UnregisterAll(const Member<T> (&table)[N]) {
+        for (const Member<T>& entry : table) Unregister(entry.name);
+    }
     /// Runs `name`; false (after a warning) when nothing is registered under it.
     bool Run(std::string_view name);
     /// Presses the first pressable button bound to `operation`; false when none is.

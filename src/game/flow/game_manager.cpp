@@ -15,11 +15,7 @@ namespace vek::game {
 namespace {
 
 // The operations the pause screen's buttons name.
-struct Operation {
-    const char* name;
-    void (GameManager::*run)();
-};
-constexpr Operation kOperations[] = {
+constexpr engine::UiOperations::Member<GameManager> kOperations[] = {
     {"玩家主动暂停", &GameManager::玩家主动暂停},
     {"暂停后继续", &GameManager::暂停后继续},
 };
@@ -38,13 +34,13 @@ void GameManager::Awake() {
     engine::EventLog& events = GetWorld().Events();
     GetWorld().GetTime().SetTimeScaleObserver([&events](float scale) { events.Emit("timescale", {{"value", scale}}); });
     engine::UiOperations& operations = GetWorld().System<engine::UiOperations>();
-    for (const Operation& op : kOperations) operations.Register(op.name, [this, run = op.run] { (this->*run)(); });
+    operations.RegisterAll(*this, kOperations);
 }
 
 void GameManager::OnDestroy() {
     if (HoldsService()) {
         engine::UiOperations& operations = GetWorld().System<engine::UiOperations>();
-        for (const Operation& op : kOperations) operations.Unregister(op.name);
+        operations.UnregisterAll(kOperations);
     }
     ReleaseService();
 }

@@ -34,11 +34,7 @@ void Show(const engine::Weak<engine::Object>& object, bool shown) {
 }
 
 // The operations the interface's buttons and animation events may name.
-struct Operation {
-    const char* name;
-    void (UIManager::*run)();
-};
-constexpr Operation kOperations[] = {
+constexpr engine::UiOperations::Member<UIManager> kOperations[] = {
     {"进入彩蛋", &UIManager::进入彩蛋},     {"退出彩蛋", &UIManager::退出彩蛋},
     {"rest摇杆", &UIManager::rest摇杆},     {"Level5立柱缩小", &UIManager::Level5立柱缩小},
     {"结束语退出", &UIManager::结束语退出},
@@ -49,13 +45,13 @@ constexpr Operation kOperations[] = {
 void UIManager::Awake() {
     if (!ClaimService()) return;
     engine::UiOperations& operations = GetWorld().System<engine::UiOperations>();
-    for (const Operation& op : kOperations) operations.Register(op.name, [this, run = op.run] { (this->*run)(); });
+    operations.RegisterAll(*this, kOperations);
 }
 
 void UIManager::OnDestroy() {
     if (HoldsService()) {
         engine::UiOperations& operations = GetWorld().System<engine::UiOperations>();
-        for (const Operation& op : kOperations) operations.Unregister(op.name);
+        operations.UnregisterAll(kOperations);
     }
     ReleaseService();
 }
