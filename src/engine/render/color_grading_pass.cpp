@@ -9,8 +9,6 @@ namespace vek::engine {
 
 namespace {
 
-constexpr std::string_view kVersion = "#version 330 core\n";
-
 // One triangle that covers the screen; the texture coordinate runs 0..1 over the visible part.
 constexpr std::string_view kVertex = R"(
 out vec2 v_Uv;
@@ -39,7 +37,7 @@ void main() {
 }
 )";
 
-const ShaderSource kGrading{"ColorGrading", {kVersion, kVertex}, {kVersion, kFragment}};
+const ShaderSource kGrading{"ColorGrading", {kGlslVersion, kVertex}, {kGlslVersion, kFragment}};
 
 }  // namespace
 

@@ -27,7 +27,6 @@ struct ParticleInstance {
 };
 static_assert(sizeof(ParticleInstance) == 12 * sizeof(float), "instances are uploaded as three vec4");
 
-constexpr std::string_view kVersion = "#version 330 core\n";
 constexpr std::string_view kVertex = R"(
 layout(location = 0) in vec2 a_Corner;
 layout(location = 1) in vec4 a_PositionSize;
@@ -69,7 +68,8 @@ void main() {
 )";
 
 const ShaderSource& ParticleShader() {
-    static const ShaderSource source{"Particle", {kVersion, kVertex, {}, {}, {}}, {kVersion, kFragment, {}, {}, {}}};
+    static const ShaderSource source{
+        "Particle", {kGlslVersion, kVertex, {}, {}, {}}, {kGlslVersion, kFragment, {}, {}, {}}};
     return source;
 }
 

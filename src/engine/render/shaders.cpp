@@ -4,7 +4,6 @@ namespace vek::engine {
 
 namespace {
 
-constexpr std::string_view kVersion = "#version 330 core\n";
 constexpr std::string_view kLitDefine = "#define LIT\n";
 
 // Shared by the material shaders and the shadow pass, so a dissolving surface casts the same holes.
@@ -198,12 +197,13 @@ void main() {
 )";
 
 const ShaderSource kMaterialShaders[] = {
-    {"Lit", {kVersion, kMeshVertex}, {kVersion, kLitDefine, kMaterialInputs, kNoise, kMaterialFragment}},
-    {"Unlit", {kVersion, kMeshVertex}, {kVersion, kMaterialInputs, kNoise, kMaterialFragment}},
+    {"Lit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kLitDefine, kMaterialInputs, kNoise, kMaterialFragment}},
+    {"Unlit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kMaterialInputs, kNoise, kMaterialFragment}},
 };
-const ShaderSource kShadow{"Shadow", {kVersion, kShadowVertex}, {kVersion, kShadowInputs, kNoise, kShadowFragment}};
-const ShaderSource kLines{"Lines", {kVersion, kLineVertex}, {kVersion, kLineFragment}};
-const ShaderSource kOverlay{"Overlay", {kVersion, kOverlayVertex}, {kVersion, kOverlayFragment}};
+const ShaderSource kShadow{
+    "Shadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kShadowInputs, kNoise, kShadowFragment}};
+const ShaderSource kLines{"Lines", {kGlslVersion, kLineVertex}, {kGlslVersion, kLineFragment}};
+const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVersion, kOverlayFragment}};
 
 }  // namespace
 

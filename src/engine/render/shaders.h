@@ -17,6 +17,9 @@
 
 namespace vek::engine {
 
+/// The first part of every stage: the GLSL version all our shaders are written for.
+inline constexpr std::string_view kGlslVersion = "#version 330 core\n";
+
 /// Each stage's text is the concatenation of its parts (the version line first; unused parts empty).
 struct ShaderSource {
     std::string_view name;

@@ -12,8 +12,6 @@ namespace vek::engine {
 
 namespace {
 
-constexpr std::string_view kVersion = "#version 330 core\n";
-
 constexpr std::string_view kVertex = R"(
 layout(location = 0) in vec2 a_Position;   // pixels
 layout(location = 1) in vec2 a_Uv;
@@ -39,7 +37,7 @@ void main() {
 }
 )";
 
-const ShaderSource kInterface{"Interface", {kVersion, kVertex}, {kVersion, kFragment}};
+const ShaderSource kInterface{"Interface", {kGlslVersion, kVertex}, {kGlslVersion, kFragment}};
 
 }  // namespace
 
