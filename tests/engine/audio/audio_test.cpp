@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -77,7 +78,9 @@ TEST_F(AudioWorld, VolumeIsClampedAndAnInactiveSourceHoldsItsPosition) {
 
 /// Runs the world with a WAV file as output and reads the samples back.
 struct WavRun {
-    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "vek_audio_test.wav";
+    // One file per test process: ctest runs the tests of this suite at the same time.
+    std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / ("vek_audio_test_" + std::to_string(::getpid()) + ".wav");
     WavFileOutput wav;
     std::vector<int16_t> Read() const {
         std::ifstream in(path, std::ios::binary);
