@@ -3,6 +3,7 @@
 #include "app/game_session.h"
 
 #include "engine/content/content.h"
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/store.h"
@@ -66,6 +67,7 @@ bool GameSession::Start(std::ostream& err) {
     p.store->SetObserver([&world = p.world](std::string_view key, int value) {
         world.Events().Emit("store", {{"key", key}, {"value", value}});
     });
+    p.world.System<engine::Prefs>().Attach(p.store.get());
 
     p.assets = std::make_unique<engine::Assets>(p.settings.contentRoot, p.registry);
     p.world.SetSceneLoader(engine::MakeSceneLoader(*p.assets));

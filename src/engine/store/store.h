@@ -18,6 +18,7 @@
 // - Not thread-safe: the game uses it from one thread.
 #pragma once
 
+#include "engine/core/key_values.h"
 #include "engine/core/log.h"
 
 #include <filesystem>
@@ -29,7 +30,7 @@
 
 namespace vek::engine {
 
-class KeyValueStore {
+class KeyValueStore final : public KeyValues {
 public:
     using Observer = std::function<void(std::string_view key, int value)>;
 
@@ -37,13 +38,13 @@ public:
     /// must outlive the store.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, Log& log);
 
-    ~KeyValueStore();
+    ~KeyValueStore() override;
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    int Get(std::string_view key) const;
-    bool Has(std::string_view key) const;
-    void Set(std::string_view key, int value);
+    int Get(std::string_view key) const override;
+    bool Has(std::string_view key) const override;
+    void Set(std::string_view key, int value) override;
     void Delete(std::string_view key);
 
     /// Called after each Set that has been committed durably. Pass nullptr to remove.
