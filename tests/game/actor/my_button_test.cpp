@@ -43,7 +43,7 @@ TEST(MyButton, WindowsAndEdgesPerFixedStep) {
     } cases[] = {
         {"single-tick press", "#", "#" + Repeat(59, '.'), "." + std::string("#") + Repeat(58, '.'),
          Repeat(10, '#') + Repeat(50, '.'), "." + Repeat(10, '#') + Repeat(49, '.')},
-        {"held for one second", Repeat(50, '#'), "#" + Repeat(59, '.'), Repeat(50, '.') + "#" + Repeat(9, '.'),
+        {"held for one second", Repeat(50, '#'), "#" + Repeat(59, '.'), Repeat(50, '.') + '#' + Repeat(9, '.'),
          Repeat(10, '#') + Repeat(50, '.'), Repeat(50, '.') + Repeat(10, '#')},
         {"two presses 0.1 s apart", "#....#", "#....#" + Repeat(54, '.'), ".#....#" + Repeat(53, '.'),
          Repeat(15, '#') + Repeat(45, '.'), "." + Repeat(15, '#') + Repeat(44, '.')},
