@@ -91,6 +91,15 @@ void Transform::SetRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
 }
 
+void Transform::GetWorldPose(Vec3& position, Quat& rotation) const {
+    position = localPosition_;
+    rotation = localRotation_;
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        position = p->localPosition_ + p->localRotation_ * (p->localScale_ * position);
+        rotation = p->localRotation_ * rotation;
+    }
+}
+
 Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 
 void Transform::SetForward(const Vec3& forward) {
@@ -103,10 +112,19 @@ Mat4 Transform::LocalToWorld() const {
     return parent_ ? parent_->LocalToWorld() * local : local;
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+// Points go through the chain one level at a time (scale, rotate, translate): the same map as
+// LocalToWorld's matrix product, without building or inverting a matrix per level.
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+    const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    const Vec3 scaled = glm::conjugate(localRotation_) * (inParent - localPosition_);
+    // A flat axis (scale 0) has no inverse; the point keeps its coordinate on that axis.
+    auto unscale = [](float v, float s) { return s != 0.0f ? v / s : v; };
+    return {unscale(scaled.x, localScale_.x), unscale(scaled.y, localScale_.y), unscale(scaled.z, localScale_.z)};
 }
 
 }  // namespace vek::engine

@@ -61,6 +61,8 @@ public:
     Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
     void SetEulerAngles(const Vec3& e) { SetRotation(EulerToQuat(e)); }
     Vec3 LossyScale() const;
+    /// Position() and Rotation() in one walk up the chain.
+    void GetWorldPose(Vec3& position, Quat& rotation) const;
 
     Vec3 Forward() const { return Rotation() * kForward; }
     Vec3 Right() const { return Rotation() * kRight; }

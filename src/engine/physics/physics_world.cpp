@@ -30,7 +30,11 @@ bool Usable(const SimObject& sim) {
     return sim.collider ? sim.collider->IsActiveAndEnabled() : sim.body->IsActiveAndEnabled();
 }
 
-Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
+Pose PoseOf(const Transform& t) {
+    Pose pose;
+    t.GetWorldPose(pose.position, pose.rotation);
+    return pose;
+}
 
 btTransform Offset(const Vec3& center) { return btTransform(btQuaternion::getIdentity(), ToBt(center)); }
 
@@ -126,6 +130,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     // Many colliders move every step (bullets): one tree-against-tree pass per step finds their
     // pairs in linear time, where a query per moved collider does not.
     bullet_->broadphase.m_deferedcollide = true;
+    bullet_->broadphase.setVelocityPrediction(4.0f);
     hook_ = world_.AddFrameHook(FramePhase::Physics, [this] { Step(); });
     debugHook_ = world_.AddFrameHook(FramePhase::CameraBrain, [this] { DrawDebug(); });
 }
