@@ -72,7 +72,9 @@ void DeliveryBehaviour::OnClipStopped(const engine::ClipContext& context) {
     StateManager* actor = actor_.sm.Get();
     if (!started_ || !actor) return;
     started_ = false;
+    // An actor torn down with its scene reports nothing: the log ends with the run.
     engine::EventLog& events = context.player.GetWorld().Events();
+    if (context.player.GetObject().Destroying()) return;
     const engine::Vec3 now = actor->GetTransform().Position();
     if (const engine::Object* target = actor->Target.Get())
         events.Emit("teleport", {{"actor", actor->ID},
@@ -161,9 +163,9 @@ void ScaleBehaviour::Evaluate(const engine::ClipContext& context) {
     const engine::RectTransform* knob = ui->摇杆蘑菇头.Get();
     if (!knob) return;
     const float x = knob->anchoredPosition.x;
-    const std::string* dash = Has(KeyList::左闪避) && x < -50.0f   ? &kDashLeft
+    const std::string* dash = Has(KeyList::左闪避) && x < -50.0f  ? &kDashLeft
                               : Has(KeyList::右闪避) && x > 50.0f ? &kDashRight
-                                                                   : nullptr;
+                                                                  : nullptr;
     if (!dash) return;
     ui->动画Play("闪避", "Idle");
     AnimationManager* am = p->am.Get();

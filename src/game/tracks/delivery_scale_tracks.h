@@ -13,7 +13,8 @@
 //   the actor is placed at (开始点 + (end − 开始点) × t) in x and z, at height 0.
 // - Nothing happens when the clip or the sequence stops: the actor stays where it was put. When a
 //   clip that started stops, an event `teleport` {actor, from, to, target} reports 开始点, the
-//   actor's position and its target's position (omitted without a target).
+//   actor's position and its target's position (omitted without a target); nothing while
+//   the actor is torn down with its scene.
 // - Without an actor or a target the clip moves nothing; without a "Delivery Track" track it
 //   never finds its clip and moves nothing.
 //

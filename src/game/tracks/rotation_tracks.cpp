@@ -73,8 +73,9 @@ void TrackBoundTurn::OnClipStopped(const engine::ClipContext& context) {
     StateManager* actor = Actor();
     if (!started_ || !actor) return;
     started_ = false;
+    // An actor torn down with its scene reports nothing: the log ends with the run.
     engine::EventLog& events = context.player.GetWorld().Events();
-    if (!events.Enabled()) return;
+    if (!events.Enabled() || context.player.GetObject().Destroying()) return;
     const float from = Yaw(NowDir);
     const float to = Yaw(actor->GetTransform().Forward());
     if (const engine::Object* target = actor->Target.Get()) {
@@ -119,18 +120,18 @@ void RotBehaviour::Evaluate(const engine::ClipContext& context) {
     if (!actor) return;
     engine::Transform& transform = actor->GetTransform();
     switch (rotType) {
-    case RotType::Constant:
-        if (std::optional<Aim> aim = AimDirection(*actor, RotOffsetX)) {
-            偏移度数 = aim->偏移度数;
-            TargetDir = aim->dir;
-            CloseGap(transform, TargetDir, RotSpeed);
-        }
-        break;
-    case RotType::NowPos:
-        if (std::optional<float> p = Progress(context))
-            transform.SetForward(Turned(NowDir, 目标旋转角度 * Clamp01(RotCurve.Evaluate(*p)), transform.Up()));
-        break;
-    case RotType::Fixed: transform.SetForward(NowDir); break;
+        case RotType::Constant:
+            if (std::optional<Aim> aim = AimDirection(*actor, RotOffsetX)) {
+                偏移度数 = aim->偏移度数;
+                TargetDir = aim->dir;
+                CloseGap(transform, TargetDir, RotSpeed);
+            }
+            break;
+        case RotType::NowPos:
+            if (std::optional<float> p = Progress(context))
+                transform.SetForward(Turned(NowDir, 目标旋转角度 * Clamp01(RotCurve.Evaluate(*p)), transform.Up()));
+            break;
+        case RotType::Fixed: transform.SetForward(NowDir); break;
     }
 }
 
@@ -150,9 +151,10 @@ CharacterRotBehaviour::CharacterRotBehaviour(const CharacterRotClip& clip)
 void CharacterRotBehaviour::OnClipStarted(const engine::ClipContext& context) {
     if (!BeginClip(context)) return;
     const float lengths = glm::length(NowDir) * glm::length(engine::kForward);
-    const float a = lengths < 1e-15f ? 0.0f
-                                     : std::acos(std::clamp(glm::dot(NowDir, engine::kForward) / lengths, -1.0f, 1.0f)) *
-                                           kDegreesPerRadian;
+    const float a =
+        lengths < 1e-15f
+            ? 0.0f
+            : std::acos(std::clamp(glm::dot(NowDir, engine::kForward) / lengths, -1.0f, 1.0f)) * kDegreesPerRadian;
     const InputManager* input = Actor()->input.Get();
     const float stickX = input ? input->TargetX : 0.0f;
     fixedAngle = (a < 10.0f && stickX < -0.2f) || (a > 10.0f && stickX > 0.2f) ? 180.0f : 0.0f;
@@ -200,18 +202,18 @@ void LookAtBehaviour::BeforeEvaluate(const engine::ClipContext& context) {
     if (!actor) return;
     engine::Transform& transform = actor->GetTransform();
     switch (lookAtType) {
-    case RotType::Constant:
-        if (std::optional<Aim> aim = AimDirection(*actor, 旋转偏移.x)) {
-            偏移度数 = aim->偏移度数;
-            终点方向 = aim->dir;
-            if (旋转方向 == LookDir::Near) CloseGap(transform, 终点方向, 旋转速度);
-        }
-        break;
-    case RotType::NowPos:
-        if (std::optional<float> p = Progress(context))
-            transform.SetForward(Turned(NowDir, 目标旋转角度 * Clamp01(转向曲线.Evaluate(*p)), transform.Up()));
-        break;
-    case RotType::Fixed: transform.SetForward(NowDir); break;
+        case RotType::Constant:
+            if (std::optional<Aim> aim = AimDirection(*actor, 旋转偏移.x)) {
+                偏移度数 = aim->偏移度数;
+                终点方向 = aim->dir;
+                if (旋转方向 == LookDir::Near) CloseGap(transform, 终点方向, 旋转速度);
+            }
+            break;
+        case RotType::NowPos:
+            if (std::optional<float> p = Progress(context))
+                transform.SetForward(Turned(NowDir, 目标旋转角度 * Clamp01(转向曲线.Evaluate(*p)), transform.Up()));
+            break;
+        case RotType::Fixed: transform.SetForward(NowDir); break;
     }
 }
 

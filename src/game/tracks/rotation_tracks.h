@@ -17,7 +17,8 @@
 // - "Set the forward" turns the actor with world up as reference; a zero vector changes nothing.
 // - An event `turn` {actor, track, from, to[, aim]} reports, when a clip that started stops, the
 //   actor's yaw (degrees, 0..360, 0 facing +z, 90 facing +x) at the clip's start and now, and the
-//   yaw toward its target now when it has one.
+//   yaw toward its target now when it has one; an actor torn down with its scene reports
+//   nothing.
 //
 // RotBehaviour (`rotType`), acting with the bound object (during evaluation):
 // - Constant: every frame forward += clamp(RotSpeed, 0, 1) × (aim − forward), the aim computed

@@ -184,8 +184,8 @@ TEST(ScaleTrack, ADirectionalDodgeNeedsTheKnobPushedThatWay) {
     EXPECT_FLOAT_EQ(w.Scale(), 1.0f);
     EXPECT_EQ(w.p.sm->currentState, "DashLeft");
     EXPECT_EQ(w.ui.hintDirs, (std::vector<Dir>{Dir::左, Dir::none, Dir::none, Dir::none}));
-    EXPECT_EQ(std::count(w.f.skillEvents.begin(), w.f.skillEvents.end(), R"("actor":"P","name":"DashLeft","loop":false})"),
-              1)
+    EXPECT_EQ(
+        std::count(w.f.skillEvents.begin(), w.f.skillEvents.end(), R"("actor":"P","name":"DashLeft","loop":false})"), 1)
         << "held, the dodge still starts once";
 }
 

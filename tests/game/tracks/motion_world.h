@@ -44,7 +44,8 @@ public:
         f.AddSkill(p, "DashLeft", 0.5f);
         f.AddSkill(p, "DashRight", 0.5f);
         f.world.Events().AddListener([this](const std::string& line) {
-            for (const char* kind : {"\"ev\":\"turn\"", "\"ev\":\"teleport\"", "\"ev\":\"hint\"", "\"ev\":\"timescale\""})
+            for (const char* kind :
+                 {"\"ev\":\"turn\"", "\"ev\":\"teleport\"", "\"ev\":\"hint\"", "\"ev\":\"timescale\""})
                 if (line.find(kind) != std::string::npos) events.push_back(line.substr(line.find("\"ev\"")));
         });
     }

@@ -18,13 +18,13 @@ TEST(RotTrack, ConstantClosesItsShareOfTheGapTowardTheShiftedAimEveryFrame) {
     struct Case {
         float speed, offset, yawAfterOneFrame;
     } cases[] = {
-        {1.0f, 0.0f, 90.0f},    // faces the target at once
-        {3.0f, 0.0f, 90.0f},    // clamped to 1
-        {-1.0f, 0.0f, 0.0f},    // clamped to 0: never turns
-        {0.5f, 0.0f, 45.0f},    // half the gap between +z and +x
-        {1.0f, 2.0f, 120.0f},   // asin(2 / 4) = 30 degrees to the right of the target
-        {1.0f, -2.0f, 60.0f},   // and to the left
-        {1.0f, 5.0f, 90.0f},    // inside the pass circle: straight at the target
+        {1.0f, 0.0f, 90.0f},   // faces the target at once
+        {3.0f, 0.0f, 90.0f},   // clamped to 1
+        {-1.0f, 0.0f, 0.0f},   // clamped to 0: never turns
+        {0.5f, 0.0f, 45.0f},   // half the gap between +z and +x
+        {1.0f, 2.0f, 120.0f},  // asin(2 / 4) = 30 degrees to the right of the target
+        {1.0f, -2.0f, 60.0f},  // and to the left
+        {1.0f, 5.0f, 90.0f},   // inside the pass circle: straight at the target
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " offset " << c.offset);
@@ -146,9 +146,8 @@ TEST(CharacterRotTrack, TurnsAroundWhenTheStickPointsAwayFromTheFacing) {
         float facing, stickX;
         bool turns;
     } cases[] = {
-        {0.0f, -1.0f, true},  {5.0f, -1.0f, true},    {0.0f, 1.0f, false},  {0.0f, -0.2f, false},
-        {90.0f, 1.0f, true},  {-90.0f, 0.5f, true},   {90.0f, -1.0f, false}, {90.0f, 0.2f, false},
-        {20.0f, 0.0f, false},
+        {0.0f, -1.0f, true},  {5.0f, -1.0f, true},   {0.0f, 1.0f, false},  {0.0f, -0.2f, false}, {90.0f, 1.0f, true},
+        {-90.0f, 0.5f, true}, {90.0f, -1.0f, false}, {90.0f, 0.2f, false}, {20.0f, 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "facing " << c.facing << " stick " << c.stickX);
@@ -171,8 +170,7 @@ TEST(CharacterRotTrack, TheSequencesStopCompletesTheTurn) {
         double stopAt;  // sequence time at which another skill replaces the turn
         float yaw;      // afterwards
     } cases[] = {
-        {"cut short half-way through", 0.6, 180.0f},
-        {"stopped before the clip started", 0.1, 0.0f},  // world forward
+        {"cut short half-way through", 0.6, 180.0f}, {"stopped before the clip started", 0.1, 0.0f},  // world forward
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,8 +191,8 @@ TEST(LookAtTrack, ConstantTurnsOnlyTheNearWayByItsShareOfTheGap) {
         LookDir dir;
         float speed, yawAfterOneFrame;
     } cases[] = {
-        {LookDir::Near, 1.0f, 90.0f},  {LookDir::Near, 0.0f, 0.0f},  {LookDir::Near, 0.25f, 18.435f},
-        {LookDir::Left, 1.0f, 0.0f},   {LookDir::Right, 1.0f, 0.0f},
+        {LookDir::Near, 1.0f, 90.0f}, {LookDir::Near, 0.0f, 0.0f},  {LookDir::Near, 0.25f, 18.435f},
+        {LookDir::Left, 1.0f, 0.0f},  {LookDir::Right, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.dir) << " speed " << c.speed);

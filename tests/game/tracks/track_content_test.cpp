@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 class TrackContent : public ::testing::Test {
 protected:
     TrackContent() {
-        root_ = fs::temp_directory_path() /
-                ("vek_track_content_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() / ("vek_track_content_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "sequences");
         RegisterGameTypes(registry_);
