@@ -2,6 +2,8 @@
 #include "game/tracks/rotation_tracks.h"
 
 #include "engine/content/content.h"
+#include "engine/core/world.h"
+#include "game/animation/animation_manager.h"
 #include "game/game_types.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,48 @@ TEST_F(TrackContent, MistakesAreLoadErrorsWithFileLineAndField) {
         EXPECT_EQ(text.rfind("sequences/S.yaml:", 0), 0u) << text;
         EXPECT_NE(text.find(c.error), std::string::npos) << text;
     }
+}
+
+template <typename TrackT>
+bool Is(const engine::SequenceTrack& track) {
+    return dynamic_cast<const TrackT*>(&track) != nullptr;
+}
+
+// A turning or delivery track finds its actor only under its kind's name; under another name it
+// would silently do nothing.
+TEST(ShippedMotionContent, EveryMotionKindIsUsedUnderTheNameItNeeds) {
+    engine::TypeRegistry registry;
+    RegisterGameTypes(registry);
+    engine::Assets assets(VEK_CONTENT_DIR, registry);
+    engine::World world;
+    engine::SceneBuild build = engine::LoadScene(world, assets, "Vek");
+    ASSERT_TRUE(build.Ok()) << build.errors.front().ToString();
+    struct Kind {
+        const char* name;
+        bool (*is)(const engine::SequenceTrack&);
+        const char* trackName;  // nullptr: any
+        int uses = 0;
+    } kinds[] = {
+        {"RotTrack", &Is<RotTrack>, "RotTrack"},
+        {"CharacterRotTrack", &Is<CharacterRotTrack>, "CharacterRotTrack"},
+        {"LookAtTrack", &Is<LookAtTrack>, "锁定轨道"},
+        {"DeliveryTrack", &Is<DeliveryTrack>, "Delivery Track"},
+        {"ScaleTrack", &Is<ScaleTrack>, nullptr},
+    };
+    for (const char* actor : {"Player", "Boss"}) {
+        const auto* am = world.Find(actor)->GetComponent<AnimationManager>();
+        ASSERT_NE(am, nullptr);
+        for (const auto& [skill, record] : am->MySkill)
+            for (const auto& track : record->myTimeLine->tracks)
+                for (Kind& kind : kinds) {
+                    if (!kind.is(*track)) continue;
+                    ++kind.uses;
+                    if (kind.trackName) {
+                        EXPECT_EQ(track->name, kind.trackName) << actor << " " << skill;
+                    }
+                }
+    }
+    for (const Kind& kind : kinds) EXPECT_GT(kind.uses, 0) << kind.name;
 }
 
 }  // namespace
