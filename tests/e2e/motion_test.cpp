@@ -94,9 +94,8 @@ TEST_F(Motion, TheBlinkTeleportsNextToThePlayerAndItsSlowedMomentWaitsForTheDodg
            << h + 15 << " button dodge down\n"
            << h + 19 << " button dodge up\n";
     std::vector<EventLine> answered = Headless(520, script.str());
-    auto restored = std::find_if(answered.begin(), answered.end(), [h](const EventLine& e) {
-        return e.frame > h && e.kind == "timescale";
-    });
+    auto restored = std::find_if(answered.begin(), answered.end(),
+                                 [h](const EventLine& e) { return e.frame > h && e.kind == "timescale"; });
     ASSERT_NE(restored, answered.end());
     EXPECT_EQ(restored->Field("value"), "1");
     EXPECT_EQ(restored->frame, h + 15) << "the wrong button did nothing; the hinted one answered at once";
