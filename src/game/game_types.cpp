@@ -19,6 +19,7 @@
 #include "game/effects/effects_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
+#include "game/tracks/track_types.h"
 #include "game/ui/ui_service_types.h"
 
 namespace vek::game {
@@ -38,6 +39,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterMarkerTypes(registry);
     RegisterAnimationTypes(registry);
     RegisterCombatTypes(registry);
+    RegisterTrackTypes(registry);
     RegisterEffectsTypes(registry);
     RegisterCameraServiceTypes(registry);
     RegisterAudioServiceTypes(registry);
