@@ -19,8 +19,8 @@
 
 #include "engine/content/content.h"
 #include "engine/core/object.h"
-#include "engine/physics/physics.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics.h"
 #include "game/actor/state_manager.h"
 #include "game/effects/pool_manager.h"
 #include "game/effects/reset_effect_by_time.h"
@@ -70,7 +70,6 @@ public:
     };
     struct Effect {
         Object* object;
-        game::ResetEffectByTime* timer;
     };
 
     Rigidbody* actorBodies[2] = {};
@@ -96,11 +95,10 @@ public:
     Effect SpawnEffect(double age) {
         World& world = GetWorld();
         Object* object = game::PoolManager::Spawn(world, kEffectTemplate, kEffectAttached, actor1);
-        auto* timer = object->GetComponent<game::ResetEffectByTime>();
         object->GetTransform().SetParent(&actor1->GetTransform(), false);
         object->GetTransform().SetLocalPosition({0.0f, 1.2f, 0.0f});
-        timer->nowtime = world.GetTime().GameTime() - age;
-        return {object, timer};
+        object->GetComponent<game::ResetEffectByTime>()->nowtime = world.GetTime().GameTime() - age;
+        return {object};
     }
 
 protected:
@@ -119,9 +117,11 @@ protected:
             const Vec3 p = bullet.object->GetTransform().Position();
             if (p.x * p.x + p.z * p.z > kRadius2) Aim(bullet, 0.0f);
         }
-        // A returned effect is taken again at once, as young as its overshoot.
-        for (Effect& effect : effects)
-            if (!effect.object->ActiveSelf()) effect = SpawnEffect(now - (effect.timer->nowtime + kEffectLife));
+        // Returned effects are taken again at once. All returns are counted before any take: the
+        // pool hands out the object returned last, which may be another entry's.
+        const size_t live = effects.size();
+        std::erase_if(effects, [](const Effect& effect) { return !effect.object->ActiveSelf(); });
+        while (effects.size() < live) effects.push_back(SpawnEffect(0.0));
 
         PhysicsWorld& physics = Physics(world);
         const uint32_t ground = 1u << kGround;
@@ -198,7 +198,8 @@ struct PeerWorld {
         }
         Random ages(12346);
         manager->effects.reserve(effectCount);
-        for (int i = 0; i < effectCount; ++i) manager->effects.push_back(manager->SpawnEffect(ages.Range(0.0f, kEffectLife)));
+        for (int i = 0; i < effectCount; ++i)
+            manager->effects.push_back(manager->SpawnEffect(ages.Range(0.0f, kEffectLife)));
     }
 };
 
@@ -213,7 +214,9 @@ void BM_PeerWorkload(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / frames;
     state.counters["hits_per_s"] = static_cast<double>(peer.hits) / (frames * kFrame);
-    state.counters["live_effects"] = static_cast<double>(game::PoolManager::Instance(peer.world)->allVFX.size());
+    size_t live = 0;
+    for (const PeerManager::Effect& effect : peer.manager->effects) live += effect.object->ActiveSelf() ? 1 : 0;
+    state.counters["live_effects"] = static_cast<double>(live);
 }
 BENCHMARK(BM_PeerWorkload)
     ->Args({0, 0})

@@ -17,6 +17,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 
+#include <cstdint>
+
 namespace vek::engine {
 
 class Collider;
@@ -54,9 +56,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that does not override one of these is skipped by that pass from its first call
+    // on (the base version marks it), so idle components cost the frame loop one flag test.
+    virtual void FixedUpdate() { skips_ |= kSkipsFixedUpdate; }
+    virtual void Update() { skips_ |= kSkipsUpdate; }
+    virtual void LateUpdate() { skips_ |= kSkipsLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
@@ -70,6 +74,8 @@ private:
     bool destroying_ = false;
     bool destroyed_ = false;  // OnDestroy ran
     bool queued_ = false;     // waiting for the creation batch to end
+    static constexpr uint8_t kSkipsFixedUpdate = 1, kSkipsUpdate = 2, kSkipsLateUpdate = 4;
+    uint8_t skips_ = 0;  // the per-step passes this component's class does not override
 };
 
 }  // namespace vek::engine

@@ -95,6 +95,7 @@ void Transform::GetWorldPose(Vec3& position, Quat& rotation) const {
     position = localPosition_;
     rotation = localRotation_;
     for (const Transform* p = parent_; p; p = p->parent_) {
+        if (p->IsIdentityLocally()) continue;
         position = p->localPosition_ + p->localRotation_ * (p->localScale_ * position);
         rotation = p->localRotation_ * rotation;
     }
@@ -114,13 +115,19 @@ Mat4 Transform::LocalToWorld() const {
 
 // Points go through the chain one level at a time (scale, rotate, translate): the same map as
 // LocalToWorld's matrix product, without building or inverting a matrix per level.
+// Holders at the origin (pools, groups) are common parents: they cost one comparison per level.
+bool Transform::IsIdentityLocally() const {
+    return localPosition_ == Vec3(0.0f) && localRotation_ == IdentityQuat() && localScale_ == Vec3(1.0f);
+}
+
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    const Vec3 inParent = IsIdentityLocally() ? local : localPosition_ + localRotation_ * (localScale_ * local);
     return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    if (IsIdentityLocally()) return inParent;
     const Vec3 scaled = glm::conjugate(localRotation_) * (inParent - localPosition_);
     // A flat axis (scale 0) has no inverse; the point keeps its coordinate on that axis.
     auto unscale = [](float v, float s) { return s != 0.0f ? v / s : v; };

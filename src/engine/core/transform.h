@@ -79,6 +79,7 @@ public:
 private:
     friend class World;
     void Detach();
+    bool IsIdentityLocally() const;
 
     Object& object_;
     Transform* parent_ = nullptr;

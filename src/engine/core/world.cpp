@@ -127,11 +127,11 @@ void World::RunPendingStarts() {
 }
 
 template <typename Fn>
-void World::ForEachLive(Fn&& fn) {
+void World::ForEachLive(uint8_t skipBit, Fn&& fn) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) fn(*c);
+        if (c->started_ && !(c->skips_ & skipBit) && c->IsActiveAndEnabled()) fn(*c);
     }
 }
 
@@ -180,18 +180,18 @@ void World::Step(double realDeltaSeconds) {
         accumulator_ -= fixed;
         t.fixedTime_ += fixed;
         t.inFixedStep_ = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive(Component::kSkipsFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         RunHooks(FramePhase::Physics);
         t.inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(Component::kSkipsUpdate, [](Component& c) { c.Update(); });
     RunHooks(FramePhase::Trees);
     routines_.ResumeFramePass();
     RunHooks(FramePhase::Animation);
     RunHooks(FramePhase::Sequencer);
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(Component::kSkipsLateUpdate, [](Component& c) { c.LateUpdate(); });
     RunHooks(FramePhase::CameraBrain);
     RunHooks(FramePhase::Render);
     phaseReached_ = static_cast<int>(FramePhase::Count);

@@ -169,7 +169,7 @@ private:
     void RunPendingStarts();
     void RunHooks(FramePhase phase);
     template <typename Fn>
-    void ForEachLive(Fn&& fn);
+    void ForEachLive(uint8_t skipBit, Fn&& fn);
     void DestroyPending();
     void DestroyNow(Object& object);
     void ReleaseComponent(Component& component);

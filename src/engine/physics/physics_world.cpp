@@ -38,6 +38,11 @@ Pose PoseOf(const Transform& t) {
 
 btTransform Offset(const Vec3& center) { return btTransform(btQuaternion::getIdentity(), ToBt(center)); }
 
+/// The pose moved by `center` in its own frame: pose * Offset(center), without a matrix product.
+btTransform AtCenter(const Pose& pose, const Vec3& center) {
+    return btTransform(ToBt(pose.rotation), ToBt(pose.position + pose.rotation * center));
+}
+
 /// Pairs worth examining: different owners, layers that meet, and something to report or push.
 struct PairFilter : btOverlapFilterCallback {
     const LayerTable* layers = nullptr;
@@ -288,7 +293,7 @@ void PhysicsWorld::Attach(Collider& collider) {
     o.setFriction(cb.friction);
     o.setUserPointer(&cb.sim);
     cb.pose = PoseOf(object.GetTransform());
-    o.setWorldTransform(cb.pose.ToBt() * Offset(cb.center));
+    o.setWorldTransform(AtCenter(cb.pose, cb.center));
     // Resting: Bullet leaves its bounds alone; they are refreshed here when it moves.
     o.forceActivationState(ISLAND_SLEEPING);
     bullet_->world.addCollisionObject(&o);
@@ -356,7 +361,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     rb.setAngularVelocity(bb.kinematic ? btVector3(0, 0, 0) : rb.getAngularVelocity() * angular);
     rb.setLinearVelocity(bb.kinematic ? btVector3(0, 0, 0) : ToBt(body.velocity_));
     rb.setFriction(bb.parts.front()->bullet_->friction);
-    rb.setCenterOfMassTransform(bb.pose.ToBt() * Offset(bb.centerOfMass));
+    rb.setCenterOfMassTransform(AtCenter(bb.pose, bb.centerOfMass));
     bb.sim = SimObject{.collider = nullptr,
                        .body = &body,
                        .owner = &body,
@@ -380,11 +385,12 @@ void PhysicsWorld::SyncBody(Rigidbody& body) {
         RebuildBody(body);
         return;
     }
+    // A body without a shape is not simulated: it only carries its object along its velocity.
+    if (!bb.inWorld) return;
     const Pose now = PoseOf(body.GetTransform());
     if (now == bb.pose) return;
     bb.pose = now;
-    if (!bb.inWorld) return;
-    const btTransform moved = now.ToBt() * Offset(bb.centerOfMass);
+    const btTransform moved = AtCenter(now, bb.centerOfMass);
     if (bb.kinematic)
         bb.body->setWorldTransform(moved);  // Bullet pushes with the velocity of this move
     else
@@ -408,7 +414,7 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     const Pose now = PoseOf(object.GetTransform());
     if (now == cb.pose) return;
     cb.pose = now;
-    cb.object.setWorldTransform(now.ToBt() * Offset(cb.center));
+    cb.object.setWorldTransform(AtCenter(now, cb.center));
     bullet_->world.updateSingleAabb(&cb.object);
 }
 
@@ -425,10 +431,13 @@ void PhysicsWorld::WriteBack(Rigidbody& body, float dt) {
         return;
     }
     if (body.velocity_ == Vec3(0.0f)) return;
+    if (!bb.inWorld) {
+        t.SetPosition(t.Position() + body.velocity_ * dt);
+        return;
+    }
     t.SetPosition(bb.pose.position + body.velocity_ * dt);
     bb.pose = PoseOf(t);
-    if (!bb.inWorld) return;
-    bb.body->setWorldTransform(bb.pose.ToBt() * Offset(bb.centerOfMass));
+    bb.body->setWorldTransform(AtCenter(bb.pose, bb.centerOfMass));
     bullet_->world.updateSingleAabb(bb.body.get());
 }
 
