@@ -136,7 +136,8 @@ void QTEMoveMarker::Excute(engine::Transform&, StateManager* sm) const {
 
 void TimeScaleMarker::Excute(engine::Transform& parent, StateManager*) const {
     engine::World& world = WorldOf(parent);
-    if (GameManager* game = GameManager::Instance(world)) game->MyTimeScale(CountDown(world.GetTime(), 缩放倍率, 暂停时间));
+    if (GameManager* game = GameManager::Instance(world))
+        game->MyTimeScale(CountDown(world.GetTime(), 缩放倍率, 暂停时间));
 }
 
 void Death2Marker::Excute(engine::Transform& parent, StateManager*) const {

@@ -305,8 +305,8 @@ TEST(CombatMarkers, TryCounterAttackAnswersOnlyASidewaysHurt) {
     const struct {
         const char* state;
         bool counters;
-    } cases[] = {{"Hurt_Left", true},     {"Hurt_Right", true}, {"Hurt_Up_Left", false},
-                 {"Hurt_Back", false},    {"Idle", false},      {"Big_Hurt_Right_Fall", true}};
+    } cases[] = {{"Hurt_Left", true},  {"Hurt_Right", true}, {"Hurt_Up_Left", false},
+                 {"Hurt_Back", false}, {"Idle", false},      {"Big_Hurt_Right_Fall", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         Duel d;
@@ -355,7 +355,8 @@ struct Level5World {
         w.f.world.Events().AddListener([this](const std::string& line) {
             constexpr std::string_view kStars = R"("ev":"ui","animator":"Stars","state":")";
             if (size_t at = line.find(kStars); at != std::string::npos)
-                stars.push_back(line.substr(at + kStars.size(), line.find('"', at + kStars.size()) - at - kStars.size()));
+                stars.push_back(
+                    line.substr(at + kStars.size(), line.find('"', at + kStars.size()) - at - kStars.size()));
         });
         w.Activate();
         w.Frames(1);
@@ -492,10 +493,10 @@ TEST(VFXMarker, EachBindTypePlacesAndFacesTheEffectAsItSays) {
     } cases[] = {
         {VFXBindType::bind, "Hand", "Hand", {-1, 1, 1}, {1, 0, 0}},    // (0,0,-1) in Hand's frame
         {VFXBindType::unbind, "Hand", "Pool", {-1, 1, 1}, {0, 0, 1}},  // faces P's forward, not the bone's
-        {VFXBindType::bind, "", "P", {1, 0, 0}, {0, 0, 1}},            //
-        {VFXBindType::WorldPos, "", "Pool", {1, 0, 0}, {0, 0, 1}},     // the pool's object is at the origin
-        {VFXBindType::Camera, "", "Camera", {1, 0, -10}, {0, 0, 1}},   //
-        {VFXBindType::AttactTaget, "", "Pool", {-1, 0, 4}, {0, 0, -1}}, // in B's frame, B's rotation
+        {VFXBindType::bind, "", "P", {1, 0, 0}, {0, 0, 1}},
+        {VFXBindType::WorldPos, "", "Pool", {1, 0, 0}, {0, 0, 1}},  // the pool's object is at the origin
+        {VFXBindType::Camera, "", "Camera", {1, 0, -10}, {0, 0, 1}},
+        {VFXBindType::AttactTaget, "", "Pool", {-1, 0, 4}, {0, 0, -1}},  // in B's frame, B's rotation
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << c.bindPath);

@@ -36,9 +36,9 @@ protected:
     /// 6, so the first is on line 7); errors go to `errors`.
     engine::AssetRef<engine::SequenceAsset> Load(const std::string& markers,
                                                  std::vector<engine::ContentError>& errors) {
-        WriteFile("sequences/M.yaml",
-                  "type: Timeline\nduration: 1\ntracks:\n  - type: MarkerTrack\n    name: Markers\n    markers:\n" +
-                      markers);
+        WriteFile(
+            "sequences/M.yaml",
+            "type: Timeline\nduration: 1\ntracks:\n  - type: MarkerTrack\n    name: Markers\n    markers:\n" + markers);
         assets_.emplace(root_, registry_);
         return assets_->Load<engine::SequenceAsset>("sequences/M.yaml", errors);
     }
