@@ -411,7 +411,10 @@ TEST(CombatMarkers, TimeScaleMarkerSlowsTimeThenRestoresOnlyAScaleAboveOneTenth)
     engine::Time& time = w.f.world.GetTime();
     engine::Object& cutscene = w.f.world.CreateObject("Cutscene");
     TimeScaleMarker marker;  // 0.5 for 0.2 s of game time: 24 frames of 1/60 s
-    marker.Excute(cutscene.GetTransform(), nullptr);
+    // The routine runs on the GameManager: the object that fired the marker may go at once.
+    engine::Object& fired = w.f.world.CreateObject("Fired");
+    marker.Excute(fired.GetTransform(), nullptr);
+    w.f.world.Destroy(fired);
     EXPECT_FLOAT_EQ(time.TimeScale(), 0.5f);
     w.Frames(22);
     EXPECT_FLOAT_EQ(time.TimeScale(), 0.5f);
