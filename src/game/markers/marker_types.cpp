@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.h"
 #include "game/markers/combat_markers.h"
+#include "game/markers/flow_markers.h"
 #include "game/markers/reciver_example.h"
 #include "game/markers/service_markers.h"
 
@@ -11,6 +12,7 @@ void RegisterMarkerTypes(engine::TypeRegistry& registry) {
     registry.Component<ReciverExample>("ReciverExample");
     RegisterServiceMarkers(registry);
     RegisterCombatMarkers(registry);
+    RegisterFlowMarkers(registry);
 }
 
 }  // namespace vek::game
