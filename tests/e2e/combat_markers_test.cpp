@@ -21,7 +21,7 @@ Events::const_iterator FindFrom(const Events& events, Events::const_iterator fro
 bool IsBossSkill(const EventLine& e) { return e.kind == "skill" && e.Field("actor") == "Boss"; }
 
 TEST_F(CombatMarkersRun, TheLeapWindsTheBossUntilItsNextLeftSweepWhichComesAlone) {
-    const Events events = Headless(320, kComboScript);
+    const Events events = Fight(320, kComboScript);
     const auto leap = FindFrom(events, events.begin(), "skill", "name", "Thunder");
     ASSERT_NE(leap, events.end());
     const auto winded = FindFrom(events, leap, "tag", "tag", "疲");
@@ -43,7 +43,7 @@ TEST_F(CombatMarkersRun, TheLeapWindsTheBossUntilItsNextLeftSweepWhichComesAlone
 }
 
 TEST_F(CombatMarkersRun, TheFinisherSlowsTheWorldAsItLandsAndEachBlowFillsTheGauge) {
-    const Events events = Headless(320, kComboScript);
+    const Events events = Fight(320, kComboScript);
     const auto finisher = FindFrom(events, events.begin(), "skill", "name", "A3");
     ASSERT_NE(finisher, events.end());
     const auto landed = FindFrom(events, finisher, "hit", "attacker", "主角");

@@ -10,14 +10,15 @@ using OnScreenControls = VekTest;
 
 TEST_F(OnScreenControls, TheStickAndButtonsWalkToTheBossChainTheComboAndDodge) {
     // As with the keys: the boss's opening leap and cut knock the player over; once up, three taps of
-    // attack chain A1, A2 and A3, then the stick held left and dodge roll away (in phase 3 the roll
-    // goes away from the side the boss's cut comes from: to the right of its left cut).
+    // attack chain A1, A2 and A3 (the finisher's slow motion holds the boss back a moment), then the
+    // stick held left and dodge roll away (in phase 3 the roll goes away from the side the boss's
+    // cut comes from: to the right of its left cut).
     const std::string script =
         "190 button attack down\n193 button attack up\n220 button attack down\n223 button attack up\n"
         "250 button attack down\n253 button attack up\n"
-        "320 stick -1 0\n322 button dodge down\n325 button dodge up\n330 stick 0 0\n";
+        "332 stick -1 0\n334 button dodge down\n337 button dodge up\n342 stick 0 0\n";
     ASSERT_EQ(script.find("key"), std::string::npos);
-    std::vector<EventLine> events = Fight(340, script);
+    std::vector<EventLine> events = Fight(352, script);
 
     // The player's own moves and the blows it lands, in order (entry, rests and hurts left out).
     std::vector<std::string> road;
@@ -35,7 +36,7 @@ TEST_F(OnScreenControls, TheStickAndButtonsWalkToTheBossChainTheComboAndDodge) {
     }
     EXPECT_EQ(road, (std::vector<std::string>{"A1", "hit", "A2", "hit", "A3", "hit", "Walk", "DashRight"}));
     // Each press opens its intent in the frame it went down.
-    EXPECT_EQ(intents, (std::vector<std::string>{"190 attackA", "220 attackA", "250 attackA", "322 dash"}));
+    EXPECT_EQ(intents, (std::vector<std::string>{"190 attackA", "220 attackA", "250 attackA", "334 dash"}));
 }
 
 }  // namespace
