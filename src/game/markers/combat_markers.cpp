@@ -140,6 +140,10 @@ void TimeScaleMarker::Excute(engine::Transform& parent, StateManager*) const {
         game->MyTimeScale(CountDown(world.GetTime(), 缩放倍率, 暂停时间));
 }
 
+void InitDissolve::Excute(engine::Transform& parent, StateManager*) const {
+    if (GameManager* game = GameManager::Instance(WorldOf(parent))) game->InitDossolve();
+}
+
 void Death2Marker::Excute(engine::Transform& parent, StateManager*) const {
     engine::World& world = WorldOf(parent);
     world.GetLog().Info("角色死亡");
@@ -223,6 +227,7 @@ void RegisterCombatMarkers(engine::TypeRegistry& registry) {
             if (!(std::isfinite(m.缩放倍率) && m.缩放倍率 > 0.0f)) v.Error("缩放倍率", "must be greater than 0");
             if (!FiniteSeconds(m.暂停时间)) v.Error("暂停时间", "must be seconds, at least 0");
         });
+    RegisterMarkerKind<InitDissolve>(registry, "InitDissolve");
     RegisterMarkerKind<Death2Marker>(registry, "Death2Marker");
     RegisterMarkerKind<VFXMarker>(registry, "VFXMarker")
         .Field("VFX", &VFXMarker::VFX)

@@ -99,6 +99,11 @@ struct TimeScaleMarker : TimelineMarkerInfo {
     void Excute(engine::Transform& parent, StateManager* sm) const override;
 };
 
+/// GameManager::InitDossolve: "_Dissolve" back to 0 on every material of its 所有的material.
+struct InitDissolve : TimelineMarkerInfo {
+    void Excute(engine::Transform& parent, StateManager* sm) const override;
+};
+
 /// Logs "角色死亡", then opens the death screen (GameManager::角色死亡暂停).
 struct Death2Marker : TimelineMarkerInfo {
     void Excute(engine::Transform& parent, StateManager* sm) const override;

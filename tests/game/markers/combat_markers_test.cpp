@@ -4,6 +4,7 @@
 
 #include "engine/bt/behavior_tree.h"
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/render/render_camera.h"
 #include "engine/ui/ui_animator.h"
 #include "game/effects/effects_world.h"
@@ -51,6 +52,7 @@ TEST_F(CombatMarkerContent, EveryKindLoadsWithItsFieldsAndDefaults) {
       - {type: QTEMoveMarker, time: 0}
       - {type: TimeScaleMarker, time: 0}
       - {type: Death2Marker, time: 0}
+      - {type: InitDissolve, time: 0}
       - {type: VFXMarker, time: 0, VFX: templates/effects/Spark.yaml, BindType: AttactTaget, BindPath: Hand, Offset: [0, 1, 0]}
       - {type: ClearVFXMarker, time: 0, 阶段: [阶段5]}
 )",
@@ -74,13 +76,13 @@ TEST_F(CombatMarkerContent, EveryKindLoadsWithItsFieldsAndDefaults) {
     const auto& scale = At<TimeScaleMarker>(*seq, 10);
     EXPECT_FLOAT_EQ(scale.缩放倍率, 0.5f);
     EXPECT_FLOAT_EQ(scale.暂停时间, 0.2f);
-    const auto& vfx = At<VFXMarker>(*seq, 12);
+    const auto& vfx = At<VFXMarker>(*seq, 13);
     EXPECT_EQ(vfx.VFX.Path(), "templates/effects/Spark.yaml");
     EXPECT_EQ(vfx.BindType, VFXBindType::AttactTaget);
     EXPECT_FLOAT_EQ(vfx.UnBindTime, 100.0f);
     EXPECT_EQ(vfx.BindPath, "Hand");
     EXPECT_FLOAT_EQ(vfx.Offset.y, 1.0f);
-    EXPECT_EQ(At<ClearVFXMarker>(*seq, 13).阶段, LevelState::阶段5);
+    EXPECT_EQ(At<ClearVFXMarker>(*seq, 14).阶段, LevelState::阶段5);
 }
 
 TEST_F(CombatMarkerContent, BadFieldsAreLoadErrorsWithFileLineAndField) {
@@ -95,6 +97,7 @@ TEST_F(CombatMarkerContent, BadFieldsAreLoadErrorsWithFileLineAndField) {
         {"{type: SkillChangeMarker, time: 0, 是否包含: 也许, Skill: A}", "也许"},
         {"{type: SkillChangeMarker, time: 0, 判断tag: true}", "Skill: is required"},
         {"{type: TryCounterAttack, time: 0, Skill: A}", "Skill"},
+        {"{type: InitDissolve, time: 0, value: 1}", "value"},
         {"{type: TimeScaleMarker, time: 0, 缩放倍率: 0}", "缩放倍率: must be greater than 0"},
         {"{type: TimeScaleMarker, time: 0, 暂停时间: -1}", "暂停时间: must be seconds"},
         {"{type: VFXMarker, time: 0}", "VFX: an effect marker needs its effect template"},
@@ -461,6 +464,22 @@ TEST(CombatMarkers, Death2MarkerLogsThenOpensTheDeathPause) {
     engine::LogCapture aloneLog(alone.world.GetLog());
     Death2Marker{}.Excute(alone.world.CreateObject("Cutscene").GetTransform(), nullptr);
     EXPECT_TRUE(aloneLog.Contains(engine::LogLevel::Info, "角色死亡"));
+}
+
+TEST(CombatMarkers, InitDissolveResetsTheDissolveOfTheGameFlowsMaterials) {
+    test::CombatWorld w;
+    auto material = std::make_shared<engine::Material>();
+    material->SetFloat("_Dissolve", 0.7f);
+    auto other = std::make_shared<engine::Material>();
+    other->SetFloat("_Dissolve", 0.7f);
+    w.game.所有的material.emplace_back("materials/skin.yaml", material);
+    engine::Object& cutscene = w.f.world.CreateObject("Cutscene");
+    InitDissolve{}.Excute(cutscene.GetTransform(), nullptr);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Dissolve"), 0.0f);
+    EXPECT_FLOAT_EQ(other->GetFloat("_Dissolve"), 0.7f);  // not the game flow's
+
+    ActorWorld alone;  // no game flow: nothing to reset, nothing breaks
+    InitDissolve{}.Excute(alone.world.CreateObject("Cutscene").GetTransform(), nullptr);
 }
 
 /// A player P at the origin facing +z with a bone "Hand" (facing +x) under its "Arm", a boss B at
