@@ -3,6 +3,7 @@
 #include "game/flow/game_manager.h"
 #include "game/ui/ui_manager.h"
 
+#include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
@@ -60,13 +61,25 @@ void StateManager::AISwitch(bool 开关) {
     AIOFF = !开关;
 }
 
+void StateManager::ChangePhase(int phase) {
+    if (Phase == phase) return;
+    Phase = phase;
+    GetWorld().Events().Emit("phase", {{"actor", ID}, {"value", phase}});
+}
+
 void StateManager::AddTag(const std::string& tag) {
-    if (std::find(TagList.begin(), TagList.end(), tag) == TagList.end()) TagList.push_back(tag);
+    if (std::find(TagList.begin(), TagList.end(), tag) != TagList.end()) return;
+    TagList.push_back(tag);
+    GetWorld().Events().Emit("tag", {{"actor", ID}, {"tag", tag}, {"added", true}});
 }
 
 void StateManager::RemoveTag(std::string_view tag) {
     auto it = std::find(TagList.begin(), TagList.end(), tag);
-    if (it != TagList.end()) TagList.erase(it);
+    if (it == TagList.end()) return;
+    // `tag` may view the element itself: the event names the moved-out text.
+    const std::string removed = std::move(*it);
+    TagList.erase(it);
+    GetWorld().Events().Emit("tag", {{"actor", ID}, {"tag", removed}, {"added", false}});
 }
 
 void StateManager::AddSonList(StateManager& Son) { SonList.emplace_back(&Son); }

@@ -11,6 +11,10 @@
 //   step whose service (the interface, UIManager, or the GameManager) is missing.
 // - `AISwitch` switches the behaviour tree together with `AIOFF`; without a tree it changes nothing.
 // - `TagList` never holds a tag twice; `SonList` may hold an actor twice.
+// - Every change of `TagList` by AddTag or RemoveTag emits `tag` {"actor": ID, "tag", "added"};
+//   every change of `Phase` by ChangePhase emits `phase` {"actor": ID, "value"}. Adding a present
+//   tag, removing an absent one or setting the phase it has changes nothing and emits nothing.
+//   Game code changes tags and phases through these operations only, so the log sees each change.
 // - Every frame the ground probe refreshes `IsGround` (ProbeGround).
 #pragma once
 
@@ -108,7 +112,7 @@ public:
     /// 开关 (switch): true enables the behaviour tree and clears AIOFF; false disables it (its
     /// running tasks end) and sets AIOFF. Without a tree it ends there: AIOFF keeps its value.
     void AISwitch(bool 开关);
-    void ChangePhase(int phase) { Phase = phase; }
+    void ChangePhase(int phase);
     int GetPhase() const { return Phase; }
     /// Appends `tag` unless it is already there.
     void AddTag(const std::string& tag);

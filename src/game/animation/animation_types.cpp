@@ -44,18 +44,8 @@ void RegisterAnimationTypes(engine::TypeRegistry& registry) {
         .Field("skillList", &SkillClip::skillList)
         .Field("阶段", &SkillClip::阶段);
 
-    engine::RegisterTrackKind<SkillChangeTrack, SkillChangeClip>(registry, "SkillChangeTrack", "SkillChangeClip")
-        .Field("阶段", &SkillChangeClip::阶段)
-        .Field("Target", &SkillChangeClip::Target)
-        .Field("循环", &SkillChangeClip::循环)
-        .Field("判断玩家mp", &SkillChangeClip::判断玩家mp)
-        .Field("判断tag", &SkillChangeClip::判断tag)
-        .Field("是否包含", &SkillChangeClip::是否包含)
-        .Field("tag", &SkillChangeClip::tag)
-        .Field("Skill", &SkillChangeClip::Skill)
-        .Validate([](const SkillChangeClip& c, engine::ValidationContext& v) {
-            if (c.Skill.empty()) v.Error("Skill", "is required");
-        });
+    RegisterSkillChangeFields(
+        engine::RegisterTrackKind<SkillChangeTrack, SkillChangeClip>(registry, "SkillChangeTrack", "SkillChangeClip"));
 
     engine::RegisterTrackKind<AnimSwitchTrack, AnimSwitchClip>(registry, "AnimSwitchTrack", "AnimSwitchClip")
         .Field("qte没满的时候跳过", &AnimSwitchClip::qte没满的时候跳过)

@@ -49,4 +49,21 @@ struct SkillChangeSettings {
 
 void RunSkillChange(engine::World& world, const SkillChangeSettings& settings, StateManager* sm);
 
+/// Adds the authored fields above (not `mp`) to the content builder of a kind deriving from
+/// SkillChangeSettings, and requires `Skill`.
+template <typename Builder>
+void RegisterSkillChangeFields(Builder builder) {
+    builder.Field("阶段", &SkillChangeSettings::阶段)
+        .Field("Target", &SkillChangeSettings::Target)
+        .Field("循环", &SkillChangeSettings::循环)
+        .Field("判断玩家mp", &SkillChangeSettings::判断玩家mp)
+        .Field("判断tag", &SkillChangeSettings::判断tag)
+        .Field("是否包含", &SkillChangeSettings::是否包含)
+        .Field("tag", &SkillChangeSettings::tag)
+        .Field("Skill", &SkillChangeSettings::Skill)
+        .Validate([](const SkillChangeSettings& s, auto& v) {
+            if (s.Skill.empty()) v.Error("Skill", "is required");
+        });
+}
+
 }  // namespace vek::game

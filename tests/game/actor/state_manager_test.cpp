@@ -149,6 +149,28 @@ TEST(StateManager, TagsStayUniqueSonsMayRepeat) {
     EXPECT_EQ(sm.SonList[0].Get(), &bullet);
 }
 
+TEST(StateManager, EachTagAndPhaseChangeIsLoggedOnce) {
+    ActorFixture f;
+    f.sm.ID = "Boss";
+    std::vector<std::string> events;
+    f.world.Events().AddListener(
+        [&events](const std::string& line) { events.push_back(line.substr(line.find("\"ev\""))); });
+    f.sm.AddTag("first");
+    f.sm.AddTag("second");
+    f.sm.AddTag("first");                  // present: no change
+    f.sm.RemoveTag("none");                // absent: no change
+    f.sm.RemoveTag(f.sm.TagList.front());  // the list's own element: the event still names it
+    f.sm.ChangePhase(2);
+    f.sm.ChangePhase(2);  // the phase it has: no change
+    EXPECT_EQ(f.sm.Phase, 2);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          R"("ev":"tag","actor":"Boss","tag":"first","added":true})",
+                          R"("ev":"tag","actor":"Boss","tag":"second","added":true})",
+                          R"("ev":"tag","actor":"Boss","tag":"first","added":false})",
+                          R"("ev":"phase","actor":"Boss","value":2})",
+                      }));
+}
+
 TEST(StateManager, AwakeResetsDissolveOnSharedMaterials) {
     auto body = std::make_shared<engine::Material>();
     auto cloth = std::make_shared<engine::Material>();

@@ -4,59 +4,25 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/camera/camera_impulse.h"
-#include "engine/content/content.h"
 #include "engine/core/world.h"
 #include "engine/sequencer/sequence.h"
 #include "game/actor/state_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/flow/game_manager.h"
-#include "game/game_types.h"
 
 #include "../actor/recording_interface.h"
+#include "marker_content.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace vek::game {
 namespace {
 
-namespace fs = std::filesystem;
-
-class ServiceMarkerContent : public ::testing::Test {
-protected:
-    ServiceMarkerContent() {
-        root_ = fs::temp_directory_path() /
-                ("vek_service_markers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        RegisterGameTypes(registry_);
-    }
-    ~ServiceMarkerContent() override { fs::remove_all(root_); }
-
-    /// Loads a sequence whose only track holds `markers` (a YAML flow list); errors go to `errors`.
-    engine::AssetRef<engine::SequenceAsset> Load(const std::string& markers,
-                                                 std::vector<engine::ContentError>& errors) {
-        fs::create_directories(root_ / "sequences");
-        std::ofstream(root_ / "sequences/M.yaml")
-            << "type: Timeline\nduration: 1\ntracks:\n  - type: MarkerTrack\n    name: Markers\n    markers:\n"
-            << markers;
-        assets_.emplace(root_, registry_);
-        return assets_->Load<engine::SequenceAsset>("sequences/M.yaml", errors);
-    }
-    template <typename M>
-    static const M& At(const engine::SequenceAsset& seq, size_t i) {
-        return dynamic_cast<const M&>(*seq.tracks.at(0)->markers.at(i));
-    }
-
-    fs::path root_;
-    engine::TypeRegistry registry_;
-    std::optional<engine::Assets> assets_;
-};
+using ServiceMarkerContent = test::MarkerContent;
 
 TEST_F(ServiceMarkerContent, EveryKindLoadsWithItsFieldsAndDefaults) {
     std::vector<engine::ContentError> errors;
@@ -95,10 +61,7 @@ TEST_F(ServiceMarkerContent, EveryKindLoadsWithItsFieldsAndDefaults) {
 }
 
 TEST_F(ServiceMarkerContent, BadFieldsAreLoadErrorsWithFileLineAndField) {
-    const struct {
-        const char* marker;
-        const char* error;
-    } cases[] = {
+    ExpectLoadErrors({
         {"{type: SoundMarker, time: 0, volume: 1}", "volume"},
         {"{type: SoundMarker, time: 0, isEnemy: maybe}", "isEnemy"},
         {"{type: SoundMarker, time: 0, ac: audio/none.ogg}", "audio/none.ogg"},
@@ -108,16 +71,7 @@ TEST_F(ServiceMarkerContent, BadFieldsAreLoadErrorsWithFileLineAndField) {
         {"{type: ShakeScreenMarker, time: 0, ShakeTime: -0.5}", "ShakeTime: a duration must not be negative"},
         {"{type: UIAnimtionMarker, time: 0, 阶段: [阶段9]}", "阶段9"},
         {"{type: MoGuTouTipMarker, time: 0, dir: 下}", "下"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.marker);
-        std::vector<engine::ContentError> errors;
-        EXPECT_FALSE(Load(std::string("      - ") + c.marker + "\n", errors));
-        ASSERT_FALSE(errors.empty());
-        const std::string text = errors[0].ToString();
-        EXPECT_EQ(text.rfind("sequences/M.yaml:7:", 0), 0u) << text;
-        EXPECT_NE(text.find(c.error), std::string::npos) << text;
-    }
+    });
 }
 
 /// A world with the services a test adds, and an object whose transform receives the markers.
