@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/props/props_random.h"
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ void StoneCheck::OnEnable() {
     for (const engine::Weak<engine::Object>& stone : list)
         if (engine::Object* object = stone.Get()) object->SetActive(false);
     if (list.empty()) return;
-    index = GetWorld().GetRandom().Range(0, static_cast<int>(list.size()));
+    index = PropsRandom(GetWorld()).Range(0, static_cast<int>(list.size()));
     if (engine::Object* chosen = list[index].Get()) chosen->SetActive(true);
 }
 

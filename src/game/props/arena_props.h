@@ -11,7 +11,8 @@
 // - LongJuanFeng (tornado): from its first frame on, every frame, world Euler angles
 //   (-90, 0, yaw of `PlayerT`); `temp` holds them (its y is never written).
 // - StoneCheck: each enabling deactivates every object of `list` in order, then activates one
-//   uniformly chosen entry (`index`); an empty list shows nothing.
+//   uniformly chosen entry (`index`, drawn from the props' stream, props_random.h); an empty
+//   list shows nothing.
 // - BuildingRot: every rendered frame turns by `旋转速度` Euler degrees about its local axes (a
 //   per-frame rate: not scaled by the frame's time); when disabled, world Euler angles
 //   `初始旋转值`.

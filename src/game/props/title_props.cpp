@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_animator.h"
 #include "engine/ui/ui_button.h"
+#include "game/props/props_random.h"
 
 namespace vek::game {
 
@@ -51,7 +52,7 @@ void ShowCharacter::Update() {
         return;
     }
     if (animList.empty()) return;
-    index = GetWorld().GetRandom().Range(0, static_cast<int>(animList.size()));
+    index = PropsRandom(GetWorld()).Range(0, static_cast<int>(animList.size()));
     animator->SetTrigger(animList[index]);
 }
 

@@ -9,7 +9,7 @@
 //   panel's buttons and input scripts' `click` name them); it takes them away when it goes.
 // - ShowCharacter: every frame, once the game clock has passed `nowtime` + `cd` seconds, sets
 //   `nowtime` to it and sets a trigger on `anim`: a uniformly chosen entry of `animList`
-//   (`index`) while the figure is in "挠头循环" (head-scratch loop), else "挠头" (head-scratch).
+//   (`index`, from the props' stream, props_random.h) while the figure is in "挠头循环" (head-scratch loop), else "挠头" (head-scratch).
 //   An empty `animList` sets nothing in the loop. So it fidgets at most once per `cd` seconds.
 // - A missing reference ends that call at the step that needs it.
 #pragma once

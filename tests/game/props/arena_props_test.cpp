@@ -132,6 +132,8 @@ TEST(StoneCheck, EachEnablingShowsExactlyOneStoneChosenAnew) {
         holder.SetActive(false);
     }
     EXPECT_EQ(seen.size(), 3u) << "every stone gets its turn";
+    EXPECT_EQ(s.world.GetRandom().Value(), engine::Random(s.world.Seed()).Value())
+        << "the stones leave the fight's random draws alone";
 
     prop.list.clear();
     prop.index = -1;
