@@ -55,7 +55,7 @@ void Animator::Enter(int state) {
     playing_ = &player->Play(controller->states[state].motion);
     playing_->SetEndCallback(this, [this] {
         ended_ = true;
-        Check();
+        if (IsActiveAndEnabled()) Check();
     });
 }
 

@@ -12,7 +12,8 @@
 //   its trigger. A trigger stays set until a transition uses it or `ResetTrigger`.
 // - Checks run in the per-frame callbacks (Update) and at once when the clip reaches its end (in
 //   the Animation phase, from the player's end callback), so an end transition takes no extra
-//   frame; a state entered that way is not checked again until the next Update.
+//   frame; a state entered that way is not checked again until the next Update. A disabled
+//   animator takes no transition (its clip plays on in the player).
 // - The default state is entered before the animator's first frame (or at the first Play or
 //   SetTrigger, when that comes sooner). `Play(state)` switches to the state at once, leaving it
 //   undisturbed when it is already current; false (after a warning) for a state not in the

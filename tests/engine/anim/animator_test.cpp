@@ -107,6 +107,17 @@ TEST_F(AnimatorTest, PlayOfAnUnknownStateChangesNothingAndResetClearsATrigger) {
     EXPECT_EQ(State(), "Idle");
 }
 
+TEST_F(AnimatorTest, ADisabledAnimatorTakesNoTransitionUntilEnabledAgain) {
+    Frames(1);
+    ASSERT_TRUE(animator_.Play("挠头"));
+    animator_.SetEnabled(false);
+    Frames(6);  // past the clip's end
+    EXPECT_EQ(State(), "挠头");
+    animator_.SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(State(), "挠头循环") << "the end it reached while disabled still counts";
+}
+
 TEST(AnimatorWithoutPlayer, DoesNothing) {
     auto controller = std::make_shared<AnimatorController>();
     controller->states = {{"Idle", Cut("Rest")}};
