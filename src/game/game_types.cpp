@@ -20,6 +20,7 @@
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
 #include "game/tracks/track_types.h"
+#include "game/props/props_types.h"
 #include "game/ui/ui_service_types.h"
 
 namespace vek::game {
@@ -45,6 +46,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterAudioServiceTypes(registry);
     RegisterAiTypes(registry);
     RegisterUiServiceTypes(registry);
+    RegisterPropTypes(registry);
     RegisterActorChecks(registry);
 }
 

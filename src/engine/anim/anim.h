@@ -12,11 +12,14 @@
 // - `AnimationPlayer` (animation_player.h) plays transitions on an object: Play fades to the
 //   clip's state and returns it. Each frame, in the Animation phase: owned smoothed parameters
 //   ease, states advance, fades move, end callbacks fire, then the weighted blend is written.
+// - `Animator` (animator.h) runs named states over a player's clips, switched by triggers and
+//   clip ends, for props and figures that fidget rather than fight.
 #pragma once
 
 #include "engine/anim/anim_parameters.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_player.h"
+#include "engine/anim/animator.h"
 #include "engine/anim/directional_set.h"
 #include "engine/anim/smoothed_parameter.h"
 #include "engine/anim/transition.h"

@@ -1,11 +1,14 @@
 #include "engine/anim/anim_types.h"
 
 #include "engine/anim/animation_player.h"
+#include "engine/anim/animator.h"
 #include "engine/anim/directional_set.h"
 #include "engine/anim/transition.h"
 #include "engine/content/type_registry.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace vek::engine {
 
@@ -67,6 +70,42 @@ void RegisterAnimTypes(TypeRegistry& registry) {
                 v.Error("blend", "a blend clip has no curves of its own");
         });
     registry.Component<AnimationPlayer>("AnimationPlayer").Field("clips", &AnimationPlayer::clips);
+
+    registry.Struct<AnimatorStateDef>("AnimatorState")
+        .Field("name", &AnimatorStateDef::name)
+        .Field("motion", &AnimatorStateDef::motion)
+        .Validate([](const AnimatorStateDef& s, ValidationContext& v) {
+            if (s.name.empty()) v.Error("name", "a state needs a name");
+        });
+    registry.Struct<AnimatorTransitionDef>("AnimatorTransition")
+        .Field("from", &AnimatorTransitionDef::from)
+        .Field("to", &AnimatorTransitionDef::to)
+        .Field("trigger", &AnimatorTransitionDef::trigger)
+        .Field("atEnd", &AnimatorTransitionDef::atEnd)
+        .Validate([](const AnimatorTransitionDef& t, ValidationContext& v) {
+            if (t.trigger.empty() && !t.atEnd) v.Error("", "a transition needs a trigger, atEnd or both");
+        });
+    registry.Asset<AnimatorController>("AnimatorController")
+        .Field("states", &AnimatorController::states)
+        .Field("transitions", &AnimatorController::transitions)
+        .Validate([](const AnimatorController& c, ValidationContext& v) {
+            if (c.states.empty()) v.Error("states", "an animator needs at least one state");
+            std::set<std::string> names;
+            for (size_t i = 0; i < c.states.size(); ++i)
+                if (!names.insert(c.states[i].name).second)
+                    v.Error("states[" + std::to_string(i) + "].name", "'" + c.states[i].name + "' is already a state");
+            for (size_t i = 0; i < c.transitions.size(); ++i)
+                for (const char* end : {"from", "to"}) {
+                    const std::string& name = end[0] == 'f' ? c.transitions[i].from : c.transitions[i].to;
+                    if (!names.count(name))
+                        v.Error("transitions[" + std::to_string(i) + "]." + end, "'" + name + "' is not a state");
+                }
+        });
+    registry.Component<Animator>("Animator")
+        .Field("controller", &Animator::controller)
+        .Validate([](const Animator& a, ValidationContext& v) {
+            if (!a.controller) v.Error("controller", "an animator needs its controller file");
+        });
 
     registry.Struct<DirectionalAnimationSet8>("DirectionalAnimationSet8")
         .Field("up", &DirectionalAnimationSet8::up)

@@ -31,8 +31,8 @@ struct EntryKeys {
 class Builder {
 public:
     /// `top` is the parent the build's top objects go under (null: they are roots).
-    Builder(World& world, Assets& assets, LoadContext& context, Transform* top)
-        : world_(world), assets_(assets), context_(context), top_(top) {}
+    Builder(World& world, Assets& assets, LoadContext& context, Transform* top, bool outsideRootsLater)
+        : world_(world), assets_(assets), context_(context), top_(top), outsideRootsLater_(outsideRootsLater) {}
 
     void Scene(const YAML::Node& document);
     /// Builds one object entry under `parent`; `label` names it in errors when it has no name.
@@ -56,11 +56,14 @@ private:
     void Components(Object& object, const YAML::Node& list);
     void Persistent(Object& object, const YAML::Node& at);
     Object* FindPath(Object* owner, std::string_view path) const;
+    /// An absolute path whose root is not an object of this build.
+    bool OutsideRoot(std::string_view path) const;
 
     World& world_;
     Assets& assets_;
     LoadContext& context_;
     Transform* top_;
+    bool outsideRootsLater_;  // absolute paths to roots not built here are left to the including scene
     std::vector<Object*> tops_;
     std::vector<Object*> persistent_;
     std::vector<ObjectReference> references_;
@@ -339,6 +342,12 @@ Object* Builder::FindPath(Object* owner, std::string_view path) const {
     return current;
 }
 
+bool Builder::OutsideRoot(std::string_view path) const {
+    if (path.empty() || path.front() != '/') return false;
+    const std::string_view root = path.substr(1, path.find('/', 1) - 1);
+    return !rootsByName_.count(root);
+}
+
 void Builder::ResolveReferences() {
     // Absolute paths look up the build's roots by name: a scan per reference would make a large
     // scene quadratic. Roots of one name keep their build order.
@@ -347,6 +356,7 @@ void Builder::ResolveReferences() {
     std::vector<ContentError> errors;
     for (ObjectReference& reference : references_) {
         Object* target = reference.owner ? FindPath(reference.owner, reference.path) : nullptr;
+        if (!target && outsideRootsLater_ && OutsideRoot(reference.path)) continue;
         ContentError error = reference.where;
         if (!target) {
             error.message = fmt::format("no object at path '{}'", reference.path);
@@ -386,7 +396,8 @@ struct BuildOptions {
     bool keep = true;           // false: check only, tear down whatever was built
     bool deferDestroy = false;  // destroy through the end-of-frame path (safe inside callbacks)
     Transform* parent = nullptr;
-    bool cloneName = false;  // append "(Clone)" to the root's name
+    bool cloneName = false;          // append "(Clone)" to the root's name
+    bool outsideRootsLater = false;  // see CheckTemplate
 };
 
 SceneBuild BuildFile(World& world, Assets& assets, const std::string& path, FileKind kind,
@@ -399,7 +410,7 @@ SceneBuild BuildFile(World& world, Assets& assets, const std::string& path, File
     context.Append(parseErrors);
     {
         World::CreationBatch batch(world);
-        Builder builder(world, assets, context, options.parent);
+        Builder builder(world, assets, context, options.parent, options.outsideRootsLater);
         try {
             if (kind == FileKind::Scene)
                 builder.Scene(*document);
@@ -490,6 +501,7 @@ std::vector<ContentError> CheckTemplate(Assets& assets, const std::string& path)
     World scratch;
     BuildOptions options;
     options.keep = false;
+    options.outsideRootsLater = true;
     return BuildFile(scratch, assets, path, FileKind::Template, options).errors;
 }
 

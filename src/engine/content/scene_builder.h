@@ -64,7 +64,9 @@ Object* Instantiate(World& world, Assets& assets, std::string_view templatePath,
                     std::vector<ContentError>* errors = nullptr);
 
 /// Builds the scene or template file at a normalised content path into a scratch world and tears
-/// it down before any hook runs; returns the errors. Used by content validation.
+/// it down before any hook runs; returns the errors. Used by content validation. A template
+/// checked alone may name scene objects outside it ("/Player"): an absolute path whose root is
+/// not an object of the template is checked by the scenes that build the template, not here.
 std::vector<ContentError> CheckScene(Assets& assets, const std::string& path);
 std::vector<ContentError> CheckTemplate(Assets& assets, const std::string& path);
 

@@ -6,7 +6,9 @@
 
 namespace vek::engine {
 
-World::World(WorldSettings settings) : random_(settings.seed) { time_.SetFixedDeltaTime(settings.fixedDeltaTime); }
+World::World(WorldSettings settings) : random_(settings.seed), seed_(settings.seed) {
+    time_.SetFixedDeltaTime(settings.fixedDeltaTime);
+}
 
 World::~World() {
     tearingDown_ = true;

@@ -125,6 +125,8 @@ public:
     Log& GetLog() { return log_; }
     EventLog& Events() { return events_; }
     Random& GetRandom() { return random_; }
+    /// The seed the world's random source started from (WorldSettings::seed).
+    uint32_t Seed() const { return seed_; }
     RoutineScheduler& Routines() { return routines_; }
 
     /// Asks the loop to end after the frame under way; `reason` names why (the `quit` event's
@@ -196,6 +198,7 @@ private:
     Log log_;
     EventLog events_{time_};
     Random random_;
+    uint32_t seed_;
     RoutineScheduler routines_{time_};
 
     std::vector<std::pair<const void*, std::unique_ptr<WorldSystem>>> systems_;

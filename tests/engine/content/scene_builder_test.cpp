@@ -182,6 +182,23 @@ TEST_F(SceneBuilderTest, MissingSceneIsReported) {
     EXPECT_FALSE(LoadScene(world_, assets_, "../x").Ok());
 }
 
+TEST_F(SceneBuilderTest, ATemplateCheckedAloneLeavesSceneObjectsToTheScenesThatBuildIt) {
+    Write("templates/Lure.yaml", R"(name: Lure
+components:
+  - {type: Probe, target: /Hero}
+children:
+  - name: Hook
+    components:
+      - {type: Probe, target: /Lure/Line}
+)");
+    Write("scenes/Lonely.yaml", "objects:\n  - template: templates/Lure.yaml\n");
+    const std::string missingLine = "templates/Lure.yaml:7:31: Lure/Hook/Probe.target: no object at path '/Lure/Line'";
+    EXPECT_THAT(Strings(CheckTemplate(assets_, "templates/Lure.yaml")), ElementsAre(missingLine))
+        << "its own root is checked, the scene's hero is not";
+    EXPECT_THAT(Strings(CheckScene(assets_, "scenes/Lonely.yaml")),
+                ElementsAre("templates/Lure.yaml:3:27: Lure/Probe.target: no object at path '/Hero'", missingLine));
+}
+
 TEST_F(SceneBuilderTest, InstantiateClonesTemplateUnderParent) {
     Object& holder = world_.CreateObject("Pool");
     ProbeHooks().clear();
