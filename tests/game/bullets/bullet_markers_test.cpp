@@ -9,8 +9,8 @@
 namespace vek::game {
 namespace {
 
-using test::BulletsWorld;
 using test::BulletEvent;
+using test::BulletsWorld;
 
 /// Units between two world points, to compare placements.
 float Apart(const engine::Vec3& a, const engine::Vec3& b) { return glm::distance(a, b); }
@@ -26,11 +26,19 @@ TEST(BulletMarker, EachBulletTypePlacesAndAimsTheBulletUnderThePool) {
         // The shooter B stands at the origin turned to face world right (+x); P at (0, 0, 6).
         {"Default: in front of and above the shooter", BulletType::Default, {0, 1, 2}, {0, 0, 0}, {2, 1, 0}, {1, 0, 0}},
         {"Default: turned by the rotation shift", BulletType::Default, {0, 0, 0}, {0, 90, 0}, {0, 0, 0}, {0, 0, -1}},
-        {"AttactTarget: in the target's frame, facing the anchor's way", BulletType::AttactTarget, {0, 2, 1},
-         {0, 0, 0}, {0, 2, 7}, {1, 0, 0}},
+        {"AttactTarget: in the target's frame, facing the anchor's way",
+         BulletType::AttactTarget,
+         {0, 2, 1},
+         {0, 0, 0},
+         {0, 2, 7},
+         {1, 0, 0}},
         {"world: at the pool's origin, world forward", BulletType::world, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}},
         {"world: turned right", BulletType::world, {0, 0, 0}, {0, 90, 0}, {0, 0, 0}, {1, 0, 0}},
-        {"Thunder: on the target, facing the shooter", BulletType::Thunder, {0, 0, 0}, {0, 0, 0}, {0, 0, 6},
+        {"Thunder: on the target, facing the shooter",
+         BulletType::Thunder,
+         {0, 0, 0},
+         {0, 0, 0},
+         {0, 0, 6},
          {0, 0, -1}},
     };
     for (const Case& c : cases) {
@@ -157,8 +165,8 @@ TEST(BulletMarker, SpawnsThatCannotHappenEndWithoutHarm) {
     } cases[] = {
         {"no shooter", test::kOrb, "Hover", false, true, true, false},
         {"no effect pool", test::kOrb, "Hover", true, true, false, false},
-        {"a template that cannot be read", engine::AssetPath("templates/bullets/Gone.yaml"), "Hover", true, true,
-         true, false},
+        {"a template that cannot be read", engine::AssetPath("templates/bullets/Gone.yaml"), "Hover", true, true, true,
+         false},
         {"a pooled effect that is no actor", test::kSparkEffect, "Hover", true, true, true, false},
         {"a skill the bullet does not have", test::kOrb, "Dance", true, true, true, true},
     };
