@@ -21,6 +21,7 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
         .Field("游戏进度", &GameManager::游戏进度)
         .Field("playerState", &GameManager::playerState)
         .Field("enemyState", &GameManager::enemyState)
+        .Field("ThunderManagerState", &GameManager::ThunderManagerState)
         .Field("主导演", &GameManager::主导演)
         .Field("bg", &GameManager::bg);
 }

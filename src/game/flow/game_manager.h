@@ -60,6 +60,8 @@ public:
     engine::Weak<StateManager> playerState;
     /// The boss (authored).
     engine::Weak<StateManager> enemyState;
+    /// The thunder manager, whose AI runs during phase 4 (authored).
+    engine::Weak<StateManager> ThunderManagerState;
     /// 主导演 (main director): the cut-scene sequence player (authored).
     engine::Weak<engine::SequencePlayer> 主导演;
     /// The ambient source the death wait fades out (authored).
