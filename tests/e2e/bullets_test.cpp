@@ -73,6 +73,10 @@ TEST_F(Bullets, AnOrbShotSpawnsHitsThePlayerAndRetiresOnTheBlow) {
     EXPECT_EQ(s.orbHits[0]->Field("outcome"), "hurt");
     ASSERT_NE(orb.retire, nullptr);
     EXPECT_EQ(orb.retire->frame, s.orbHits[0]->frame) << "the orb bursts on the blow";
+    const bool spark = std::any_of(events.begin(), events.end(), [&](const EventLine& e) {
+        return e.frame == orb.retire->frame && e.kind == "effect" && e.Field("name") == "BossHitSpark";
+    });
+    EXPECT_TRUE(spark) << "the blow still leaves its hit effect on the player";
     EXPECT_GT(orb.retire->frame, orb.spawn->frame);
     EXPECT_FALSE(Played(events, "雷电", "Strike")) << "the storm waits for the fourth phase";
 }
