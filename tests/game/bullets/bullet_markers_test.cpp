@@ -227,5 +227,19 @@ TEST(DestoryMarker, WithoutAShooterTheBulletStillGoesBackToItsPool) {
     EXPECT_EQ(bullet->currentState, "Idle");
 }
 
+TEST(DestoryMarker, ABulletWithoutAnIdleSkillStaysInPlayAndListed) {
+    BulletsWorld e;
+    test::Actor bare = e.w.f.AddActor("Bare", CharacterType::Bullet);
+    bare.object->AddComponent<ResetEffectByTime>();
+    e.w.f.Activate();
+    e.Frames(1);
+    bare.sm->parent = e.b.sm;
+    e.b.sm->AddSonList(*bare.sm);
+    DestoryMarker retire;
+    retire.Excute(bare.object->GetTransform(), bare.sm);
+    EXPECT_EQ(e.b.sm->SonList.size(), 1u);
+    EXPECT_TRUE(bare.object->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace vek::game
