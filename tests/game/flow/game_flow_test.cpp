@@ -36,7 +36,7 @@ TEST(StartPoint, TheOverrideOrTheKeysGiveTheProgress) {
         {LevelTest::None, 0, 1, LevelState::阶段1, 1},
         {LevelTest::None, 0, 2, LevelState::阶段2, 2},
         {LevelTest::None, 0, 5, LevelState::阶段5, 5},
-        {LevelTest::None, 0, 6, LevelState::主菜单, 6},   // a checkpoint outside 0..5
+        {LevelTest::None, 0, 6, LevelState::主菜单, 6},  // a checkpoint outside 0..5
         {LevelTest::None, 0, -1, LevelState::主菜单, -1},
         {LevelTest::从头开始, 0, 5, LevelState::主菜单, 1},  // the menu with a checkpoint of 1
         {LevelTest::第一阶段, 1, 0, LevelState::阶段1, 1},   // whatever is stored
@@ -118,8 +118,8 @@ protected:
         game_->playerState = player_;
         game_->enemyState = boss_;
         game_->主角五阶段位置 = phase5Pose_;
-        game_->转阶段2_TimeLine = engine::AssetRef<engine::SequenceAsset>("show", std::shared_ptr<engine::SequenceAsset>(
-                                                                                   &show_, [](engine::SequenceAsset*) {}));
+        game_->转阶段2_TimeLine = engine::AssetRef<engine::SequenceAsset>(
+            "show", std::shared_ptr<engine::SequenceAsset>(&show_, [](engine::SequenceAsset*) {}));
         // Reloads build nothing here: every object stays, so the loads can be counted.
         for (engine::Object* root : world_.Roots()) world_.DontDestroyOnLoad(*root);
         Frames(1);
@@ -257,8 +257,7 @@ TEST_F(Flow, TheReloadingButtonsWriteTheMenuFlagAndLoadAfterTheirSecond) {
     } cases[] = {
         {"按键再试一次主动", 0, 1.0f},  // retry: the world runs again behind the menu
         {"暂停后退出", 1, 0.0f},        // to the menu: the world stays frozen
-        {"角色死亡再试一次", 0, 1.0f},
-        {"角色死亡返回", 1, 1.0f},
+        {"角色死亡再试一次", 0, 1.0f}, {"角色死亡返回", 1, 1.0f},
         {"主菜单继续游戏", 0, 1.0f},  // scaled time: runs since the scale is set to 1 first
     };
     Start(LevelTest::第二阶段);
@@ -303,7 +302,8 @@ TEST_F(Flow, AShowEndMarkerStopsTheDirectorFirstThenEndsItsCutScene) {
         int id;
         LevelState after;
         int checkpoint;
-    } cases[] = {{0, LevelState::阶段1, 1}, {1, LevelState::阶段2, 2}, {2, LevelState::ShowTime, 0}, {3, LevelState::主菜单, 0}};
+    } cases[] = {
+        {0, LevelState::阶段1, 1}, {1, LevelState::阶段2, 2}, {2, LevelState::ShowTime, 0}, {3, LevelState::主菜单, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         Keys().SetInt("阶段", 0);
