@@ -11,7 +11,6 @@ namespace {
 
 using GameFlow = VekTest;
 
-
 const EventLine* FindStore(const std::vector<EventLine>& events, const std::string& key, const std::string& value) {
     auto it = std::find_if(events.begin(), events.end(), [&](const EventLine& e) {
         return e.kind == "store" && e.Field("key") == key && e.Field("value") == value;
@@ -47,12 +46,13 @@ TEST_F(GameFlow, StartPlaysTheOpeningIntoPhaseOneAndItsCheckpoint) {
 }
 
 TEST_F(GameFlow, LeveltestStartsEachPhase) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"第一阶段", "阶段1"}, {"3", "阶段2"}, {"第三阶段", "阶段3"}, {"第四阶段", "阶段4"}, {"6", "阶段5"}, {"从头开始", "主菜单"}};
+    const std::pair<std::string, std::string> cases[] = {{"第一阶段", "阶段1"}, {"3", "阶段2"}, {"第三阶段", "阶段3"},
+                                                         {"第四阶段", "阶段4"}, {"6", "阶段5"}, {"从头开始", "主菜单"}};
     for (const auto& [start, state] : cases) {
         SCOPED_TRACE(start);
         const std::vector<EventLine> events = Headless(2, "", {"--leveltest", start});
-        const auto first = std::find_if(events.begin(), events.end(), [](const EventLine& e) { return e.kind == "progress"; });
+        const auto first =
+            std::find_if(events.begin(), events.end(), [](const EventLine& e) { return e.kind == "progress"; });
         ASSERT_NE(first, events.end());
         EXPECT_EQ(first->Field("state"), state);
         EXPECT_EQ(first->frame, 0);
@@ -71,7 +71,8 @@ TEST_F(GameFlow, ACheckpointSurvivesARestartOfTheProgram) {
     const EventLine* written = FindStore(second, "是否从主菜单开始", "0");
     ASSERT_NE(written, nullptr);
     EXPECT_GE(written->time, 1.25) << "a second after the click";
-    const long loads = std::count_if(second.begin(), second.end(), [](const EventLine& e) { return e.kind == "scene"; });
+    const long loads =
+        std::count_if(second.begin(), second.end(), [](const EventLine& e) { return e.kind == "scene"; });
     EXPECT_EQ(loads, 2);
     const EventLine* resumed = Find(second, "progress", "state", "阶段2");
     ASSERT_NE(resumed, nullptr);
