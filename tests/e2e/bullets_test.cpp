@@ -1,11 +1,10 @@
 // Bullets in the shipped fight: once the player backs away, the boss gathers an orb (or a fan of
 // three) and launches it; every orb spawned goes back to its pool, the one that reaches the
-// player hurts it as the attacker and bursts on the blow. In the fourth fight phase the boss
-// calls the storm, whose thunder bolts fall on the player at rest; before it, the storm is still.
+// player hurts it as the attacker and bursts on the blow. In the fourth fight phase the storm
+// is called, and its thunder bolts fall on the player at rest; before it, the storm is still.
 #include "e2e/e2e_fixture.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -28,9 +27,11 @@ struct Shots {
     std::vector<const EventLine*> orbHits, boltHits;
 };
 
-/// Every bullet spawned is named `name` and went back to its pool later in the run.
-void ExpectAllRetired(const Shots& s, const std::string& name) {
+/// Every bullet spawned is named `name`, and each one spawned before `frame` went back to its
+/// pool later in the run.
+void ExpectAllRetired(const Shots& s, const std::string& name, int64_t frame) {
     for (const Flight& f : s.flights) {
+        if (f.spawn->frame >= frame) continue;
         SCOPED_TRACE("bullet " + f.spawn->Field("id") + " spawned in frame " + std::to_string(f.spawn->frame));
         EXPECT_EQ(f.spawn->Field("name"), name);
         ASSERT_NE(f.retire, nullptr);
@@ -63,7 +64,7 @@ Shots ReadShots(const std::vector<EventLine>& events) {
 }
 
 TEST_F(Bullets, AnOrbShotSpawnsHitsThePlayerAndRetiresOnTheBlow) {
-    const std::vector<EventLine> events = Headless(420, kBackAway);
+    const std::vector<EventLine> events = Headless(420, kBackAway, {"--leveltest", "第二阶段"});
     const Shots s = ReadShots(events);
     ASSERT_EQ(s.flights.size(), 1u);
     const Flight& orb = s.flights[0];
@@ -82,31 +83,20 @@ TEST_F(Bullets, AnOrbShotSpawnsHitsThePlayerAndRetiresOnTheBlow) {
 }
 
 TEST_F(Bullets, AVolleySpawnsThreeOrbsWhichAllGoBackToTheirPool) {
-    const std::vector<EventLine> events = Headless(560, kBackAway, {"--seed", "1"});
+    const std::vector<EventLine> events = Headless(560, kBackAway, {"--leveltest", "第三阶段", "--seed", "1"});
     const Shots s = ReadShots(events);
     ASSERT_EQ(s.flights.size(), 3u);
-    ExpectAllRetired(s, "齐射");
+    ExpectAllRetired(s, "齐射", 560);
     EXPECT_GE(s.orbHits.size(), 1u);
 }
 
-TEST_F(Bullets, InTheFourthPhaseTheBossCallsTheStormWhoseBoltsFallOnThePlayerAtRest) {
-    // The shipped content, with the boss opening the fight in its fourth phase (Phase 3).
-    const std::filesystem::path root = Path("content");
-    std::filesystem::copy(content_, root, std::filesystem::copy_options::recursive);
-    const std::filesystem::path tree = root / "trees/boss.yaml";
-    std::string text = Read(tree);
-    const std::string opening = "{type: ChangePhase, Phase: 1}";
-    ASSERT_NE(text.find(opening), std::string::npos);
-    text.replace(text.find(opening), opening.size(), "{type: ChangePhase, Phase: 3}");
-    std::ofstream(tree, std::ios::binary) << text;
-    content_ = root;
-
-    const std::vector<EventLine> events = Headless(230, "");
+TEST_F(Bullets, InTheFourthPhaseTheStormIsCalledAndItsBoltsFallOnThePlayerAtRest) {
+    const std::vector<EventLine> events = Headless(400, "", {"--leveltest", "第四阶段"});
     EXPECT_TRUE(Played(events, "Boss", "CallThunder"));
     EXPECT_TRUE(Played(events, "雷电", "Strike"));
     const Shots s = ReadShots(events);
-    ASSERT_EQ(s.flights.size(), 2u) << "two bolts in the first strike";
-    ExpectAllRetired(s, "雷击");
+    ASSERT_GE(s.flights.size(), 4u) << "two bolts a strike, one strike after another";
+    ExpectAllRetired(s, "雷击", 400 - 90);  // a bolt lasts 1.4 s
     ASSERT_GE(s.boltHits.size(), 1u);
     EXPECT_EQ(s.boltHits[0]->Field("target"), "主角");
 }
