@@ -20,8 +20,8 @@
 #include "game/effects/effects_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
-#include "game/tracks/track_types.h"
 #include "game/props/props_types.h"
+#include "game/tracks/track_types.h"
 #include "game/ui/ui_service_types.h"
 
 namespace vek::game {

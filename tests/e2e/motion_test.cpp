@@ -36,8 +36,8 @@ double Distance(const std::string& a, const std::string& b) {
     return std::hypot(p[0] - q[0], p[2] - q[2]);
 }
 
-auto Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key = "",
-          const std::string& value = "") {
+auto FirstOf(const std::vector<EventLine>& events, const std::string& kind, const std::string& key = "",
+             const std::string& value = "") {
     return std::find_if(events.begin(), events.end(),
                         [&](const EventLine& e) { return e.kind == kind && (key.empty() || e.Field(key) == value); });
 }
@@ -68,14 +68,14 @@ TEST_F(Motion, TheBossTurnsTowardThePlayerWhileItWindsUpACut) {
 
 TEST_F(Motion, TheBlinkTeleportsNextToThePlayerAndItsSlowedMomentWaitsForTheDodge) {
     const std::vector<EventLine> first = Headless(520, kStrafeAndRetreat);
-    auto blink = Find(first, "skill", "name", "Blink");
+    auto blink = FirstOf(first, "skill", "name", "Blink");
     ASSERT_NE(blink, first.end());
-    auto teleport = Find(first, "teleport");
+    auto teleport = FirstOf(first, "teleport");
     ASSERT_NE(teleport, first.end());
     EXPECT_EQ(teleport->Field("actor"), "Boss");
     EXPECT_GT(Distance(teleport->Field("from"), teleport->Field("target")), 4.0);
     EXPECT_NEAR(Distance(teleport->Field("to"), teleport->Field("target")), 2.2, 0.01);
-    auto hint = Find(first, "hint");
+    auto hint = FirstOf(first, "hint");
     ASSERT_NE(hint, first.end());
     EXPECT_EQ(hint->Field("key"), "闪避");
     auto slow = std::find_if(std::make_reverse_iterator(hint), first.crend(),
@@ -84,7 +84,7 @@ TEST_F(Motion, TheBlinkTeleportsNextToThePlayerAndItsSlowedMomentWaitsForTheDodg
     EXPECT_EQ(slow->frame, hint->frame);
     EXPECT_EQ(slow->Field("value"), "0.2");
     // Unanswered, the moment lasts to its clip's end and the slam knocks the player down.
-    EXPECT_NE(Find(first, "skill", "name", "Hurt_Down"), first.end());
+    EXPECT_NE(FirstOf(first, "skill", "name", "Hurt_Down"), first.end());
 
     // The same run, answered: the attack button first (no answer), then the hinted dodge.
     const int64_t h = hint->frame;
