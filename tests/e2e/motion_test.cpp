@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace vek::e2e {
@@ -42,10 +44,26 @@ auto FirstOf(const std::vector<EventLine>& events, const std::string& kind, cons
                         [&](const EventLine& e) { return e.kind == kind && (key.empty() || e.Field(key) == value); });
 }
 
-class Motion : public VekTest {};
+// The shipped content with the boss's orb branch taken out, so that its blink answers the
+// retreat on its own and no orb knocks the player about in the middle of it.
+class Motion : public VekTest {
+protected:
+    void SetUp() override {
+        VekTest::SetUp();
+        content_ = Path("content");
+        std::filesystem::copy(VEK_CONTENT_DIR, content_, std::filesystem::copy_options::recursive);
+        const std::filesystem::path tree = content_ / "trees/boss.yaml";
+        std::string text = Read(tree);
+        const std::string orbs = "            - {type: IsCD, cdKey: {var: OrbAt}, cd: 4}\n";
+        const size_t at = text.find(orbs);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, orbs.size(), "            - {type: IsCD, cdKey: {var: OrbAt}, cd: 100000}\n");
+        std::ofstream(tree, std::ios::binary) << text;
+    }
+};
 
 TEST_F(Motion, TheBossTurnsTowardThePlayerWhileItWindsUpACut) {
-    std::vector<EventLine> events = Headless(330, kStrafeAndRetreat);
+    std::vector<EventLine> events = Fight(330, kStrafeAndRetreat);
     bool turned = false;
     for (auto it = events.begin(); it != events.end(); ++it) {
         const std::string name = it->Field("name");
@@ -67,7 +85,7 @@ TEST_F(Motion, TheBossTurnsTowardThePlayerWhileItWindsUpACut) {
 }
 
 TEST_F(Motion, TheBlinkTeleportsNextToThePlayerAndItsSlowedMomentWaitsForTheDodge) {
-    const std::vector<EventLine> first = Headless(520, kStrafeAndRetreat);
+    const std::vector<EventLine> first = Fight(520, kStrafeAndRetreat);
     auto blink = FirstOf(first, "skill", "name", "Blink");
     ASSERT_NE(blink, first.end());
     auto teleport = FirstOf(first, "teleport");
@@ -93,7 +111,7 @@ TEST_F(Motion, TheBlinkTeleportsNextToThePlayerAndItsSlowedMomentWaitsForTheDodg
            << h + 8 << " button attack up\n"
            << h + 15 << " button dodge down\n"
            << h + 19 << " button dodge up\n";
-    std::vector<EventLine> answered = Headless(520, script.str());
+    std::vector<EventLine> answered = Fight(520, script.str());
     auto restored = std::find_if(answered.begin(), answered.end(),
                                  [h](const EventLine& e) { return e.frame > h && e.kind == "timescale"; });
     ASSERT_NE(restored, answered.end());

@@ -25,7 +25,8 @@ TEST_F(PropsRun, RefusingTheTermsQuitsAtOnceKeepsNothingAndTheyAreAskedAgain) {
     EXPECT_EQ(events.back().kind, "quit");
     EXPECT_EQ(events.back().Field("reason"), "隐私拒绝");
     EXPECT_EQ(events.back().frame, 10);
-    EXPECT_EQ(Count(events, "store"), 0);
+    // Start-up marks the next launch as one from the menu; the consent itself leaves no key.
+    EXPECT_EQ(Count(events, "store", "key", "隐私条款"), 0);
 
     events = Headless(5, "");
     EXPECT_EQ(Count(events, "ui", "state", "隐私展开"), 1) << "nothing was kept, so the panel asks again";
@@ -56,7 +57,7 @@ TEST_F(PropsRun, TheBossTreadingOnEgg1FindsItAndItIsGoneForGood) {
     std::string text = Read(props);
     const std::string at = "  - name: 彩蛋1\n    position: [-9.5, 0, 4]\n";
     ASSERT_NE(text.find(at), std::string::npos);
-    text.replace(text.find(at), at.size(), "  - name: 彩蛋1\n    position: [0, 0, 5]\n");
+    text.replace(text.find(at), at.size(), "  - name: 彩蛋1\n    position: [-16, 0, 14]\n");
     std::ofstream(props, std::ios::binary) << text;
 
     std::vector<EventLine> events = Headless(10, "");
