@@ -23,6 +23,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1.0f);
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        RefreshIdentity();
     }
     object_.OnParentChanged();
     return true;
@@ -83,19 +84,23 @@ std::string Transform::Path() const {
 
 Vec3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(const Vec3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(const Vec3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    RefreshIdentity();
+}
 
 Quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+    RefreshIdentity();
 }
 
 void Transform::GetWorldPose(Vec3& position, Quat& rotation) const {
     position = localPosition_;
     rotation = localRotation_;
     for (const Transform* p = parent_; p; p = p->parent_) {
-        if (p->IsIdentityLocally()) continue;
+        if (p->identity_) continue;
         position = p->localPosition_ + p->localRotation_ * (p->localScale_ * position);
         rotation = p->localRotation_ * rotation;
     }
@@ -115,19 +120,19 @@ Mat4 Transform::LocalToWorld() const {
 
 // Points go through the chain one level at a time (scale, rotate, translate): the same map as
 // LocalToWorld's matrix product, without building or inverting a matrix per level.
-// Holders at the origin (pools, groups) are common parents: they cost one comparison per level.
-bool Transform::IsIdentityLocally() const {
-    return localPosition_ == Vec3(0.0f) && localRotation_ == IdentityQuat() && localScale_ == Vec3(1.0f);
+// Holders at the origin (pools, groups) are common parents: points pass them for one flag test.
+void Transform::RefreshIdentity() {
+    identity_ = localPosition_ == Vec3(0.0f) && localRotation_ == IdentityQuat() && localScale_ == Vec3(1.0f);
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    const Vec3 inParent = IsIdentityLocally() ? local : localPosition_ + localRotation_ * (localScale_ * local);
+    const Vec3 inParent = identity_ ? local : localPosition_ + localRotation_ * (localScale_ * local);
     return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-    if (IsIdentityLocally()) return inParent;
+    if (identity_) return inParent;
     const Vec3 scaled = glm::conjugate(localRotation_) * (inParent - localPosition_);
     // A flat axis (scale 0) has no inverse; the point keeps its coordinate on that axis.
     auto unscale = [](float v, float s) { return s != 0.0f ? v / s : v; };

@@ -45,13 +45,25 @@ public:
 
     // Local pose.
     const Vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        RefreshIdentity();
+    }
     const Quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        RefreshIdentity();
+    }
     Vec3 LocalEulerAngles() const { return QuatToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& e) { localRotation_ = EulerToQuat(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        localRotation_ = EulerToQuat(e);
+        RefreshIdentity();
+    }
     const Vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        RefreshIdentity();
+    }
 
     // World pose.
     Vec3 Position() const;
@@ -79,7 +91,8 @@ public:
 private:
     friend class World;
     void Detach();
-    bool IsIdentityLocally() const;
+    /// Re-reads whether the local pose is the identity (after every write of it).
+    void RefreshIdentity();
 
     Object& object_;
     Transform* parent_ = nullptr;
@@ -87,6 +100,7 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = IdentityQuat();
     Vec3 localScale_{1.0f};
+    bool identity_ = true;  // the local pose is the identity: points pass this level unchanged
 };
 
 }  // namespace vek::engine
