@@ -3,11 +3,14 @@
 #include "engine/core/utf8.h"
 
 #include <fmt/format.h>
+#include <yaml-cpp/depthguard.h>
+#include <yaml-cpp/eventhandler.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <unordered_set>
 
 namespace vek::engine {
@@ -19,8 +22,6 @@ namespace {
 // Aliases let a small file expand to a huge tree; checking stops after this many nodes, or after
 // as many nodes as the file has bytes, which only aliases can exceed.
 constexpr size_t kMaxNodes = 1'000'000;
-// Readers recurse through nested values; authored content nests far less deeply than this.
-constexpr size_t kMaxDepth = 128;
 
 /// Walks a parsed document: reports duplicate mapping keys, and refuses (as unusable) documents
 /// that readers could not walk: an alias inside the value it names (a cycle), nesting deeper than
@@ -55,8 +56,8 @@ struct DocumentCheck {
                 Report(node.Mark(), path, "an alias refers to a value that contains it");
                 return false;
             }
-        if (ancestors.size() == kMaxDepth) {
-            Report(node.Mark(), path, fmt::format("nested more than {} levels deep", kMaxDepth));
+        if (ancestors.size() == kMaxContentDepth) {
+            Report(node.Mark(), path, fmt::format("nested more than {} levels deep", kMaxContentDepth));
             return false;
         }
         ancestors.push_back(node);
@@ -84,10 +85,83 @@ struct DocumentCheck {
     }
 };
 
+/// Finds where a document first nests deeper than kMaxContentDepth. The YAML library's own guard
+/// (thrown at 500 levels) carries no usable position; this second pass stops at the first value
+/// too deep, so it recurses no further than the limit.
+class DepthProbe final : public YAML::EventHandler {
+public:
+    struct TooDeep {
+        YAML::Mark at;
+    };
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark& at, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+        Open(at);
+    }
+    void OnSequenceEnd() override { --depth_; }
+    void OnMapStart(const YAML::Mark& at, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+        Open(at);
+    }
+    void OnMapEnd() override { --depth_; }
+
+    /// Where `text` first nests too deeply; a null mark when it nowhere does.
+    static YAML::Mark Find(const std::string& text) {
+        std::istringstream in(text);
+        DepthProbe probe;
+        try {
+            YAML::Parser parser(in);
+            while (parser.HandleNextDocument(probe)) {}
+        } catch (const TooDeep& e) {
+            return e.at;
+        } catch (const YAML::Exception&) {}
+        return YAML::Mark::null_mark();
+    }
+
+private:
+    void Open(const YAML::Mark& at) {
+        if (++depth_ > kMaxContentDepth) throw TooDeep{at};
+    }
+    size_t depth_ = 0;
+};
+
+/// An error for the first place where `text` passes the size or line-length limit, if any.
+std::optional<ContentError> CheckSize(const std::string& text, bool truncated, const std::string& file) {
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i - lineStart > kMaxContentLineBytes)
+            return ContentError{
+                file, line, static_cast<int>(kMaxContentLineBytes) + 1, "",
+                fmt::format("a line longer than {} bytes: content lines are shorter", kMaxContentLineBytes)};
+        if (i < text.size() && text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    if (truncated)
+        return ContentError{file, line, static_cast<int>(text.size() - lineStart) + 1, "",
+                            fmt::format("the file passes {} bytes here: content files are at most {} bytes",
+                                        kMaxContentFileBytes, kMaxContentFileBytes)};
+    return std::nullopt;
+}
+
 }  // namespace
 
 YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<ContentError>& errors) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Never more than one byte past the limit is read, whatever the file's size.
+    std::string text(kMaxContentFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    const bool truncated = text.size() > kMaxContentFileBytes;
+    if (truncated) text.resize(kMaxContentFileBytes);
+    if (std::optional<ContentError> error = CheckSize(text, truncated, file)) {
+        errors.push_back(std::move(*error));
+        return YAML::Node(YAML::NodeType::Undefined);
+    }
     // The parser passes malformed bytes through into names and texts that reach the logs.
     if (const std::optional<Utf8Fault> fault = FindInvalidUtf8(text)) {
         errors.push_back({file, fault->line, fault->column, "",
@@ -97,6 +171,11 @@ YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<Cont
     std::vector<YAML::Node> documents;
     try {
         documents = YAML::LoadAll(text);
+    } catch (const YAML::DeepRecursion&) {
+        const YAML::Mark at = DepthProbe::Find(text);
+        errors.push_back({file, at.is_null() ? 0 : at.line + 1, at.is_null() ? 0 : at.column + 1, "",
+                          fmt::format("nested more than {} levels deep", kMaxContentDepth)});
+        return YAML::Node(YAML::NodeType::Undefined);
     } catch (const YAML::Exception& e) {
         ContentError error;
         error.file = file;
