@@ -3,7 +3,6 @@
 #include "engine/core/utf8.h"
 
 #include <fmt/format.h>
-#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/eventhandler.h>
 
 #include <algorithm>
@@ -85,20 +84,46 @@ struct DocumentCheck {
     }
 };
 
-/// Finds where a document first nests deeper than kMaxContentDepth. The YAML library's own guard
-/// (thrown at 500 levels) carries no usable position; this second pass stops at the first value
-/// too deep, so it recurses no further than the limit.
-class DepthProbe final : public YAML::EventHandler {
+/// An event-level pass over the whole text before any node is built. It refuses nesting deeper
+/// than kMaxContentDepth at the value that goes too deep (the YAML library recurses to 500 levels
+/// and then reports no usable position), finds a second document with content, and stops where
+/// the library would loop for ever: a token that starts no value (a ',' outside brackets) makes
+/// it report empty documents at one place without ever moving on.
+class DocumentProbe final : public YAML::EventHandler {
 public:
-    struct TooDeep {
-        YAML::Mark at;
+    struct Verdict {
+        std::optional<ContentError> unusable;  // the file cannot be read at all
+        YAML::Mark secondDocument = YAML::Mark::null_mark();
     };
 
-    void OnDocumentStart(const YAML::Mark&) override {}
+    /// Probes `text`; YAML syntax errors propagate as the library's exceptions.
+    static Verdict Run(const std::string& text, const std::string& file) {
+        std::istringstream in(text);
+        DocumentProbe probe;
+        try {
+            YAML::Parser parser(in);
+            while (parser.HandleNextDocument(probe)) {}
+        } catch (const Stop& stop) {
+            Verdict verdict;
+            if (stop.message.empty())
+                verdict.secondDocument = stop.at;
+            else
+                verdict.unusable = ContentError{file, stop.at.line + 1, stop.at.column + 1, "", stop.message};
+            return verdict;
+        }
+        return {};
+    }
+
+    void OnDocumentStart(const YAML::Mark& at) override {
+        if (documents_ > 0 && at.pos == lastStart_.pos)
+            throw Stop{at, "a token that belongs to no value (a stray ',')"};
+        lastStart_ = at;
+        ++documents_;
+    }
     void OnDocumentEnd() override {}
     void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
-    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
-    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnAlias(const YAML::Mark& at, YAML::anchor_t) override { Value(at); }
+    void OnScalar(const YAML::Mark& at, const std::string&, YAML::anchor_t, const std::string&) override { Value(at); }
     void OnSequenceStart(const YAML::Mark& at, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
         Open(at);
     }
@@ -108,24 +133,25 @@ public:
     }
     void OnMapEnd() override { --depth_; }
 
-    /// Where `text` first nests too deeply; a null mark when it nowhere does.
-    static YAML::Mark Find(const std::string& text) {
-        std::istringstream in(text);
-        DepthProbe probe;
-        try {
-            YAML::Parser parser(in);
-            while (parser.HandleNextDocument(probe)) {}
-        } catch (const TooDeep& e) {
-            return e.at;
-        } catch (const YAML::Exception&) {}
-        return YAML::Mark::null_mark();
+private:
+    struct Stop {
+        YAML::Mark at;
+        std::string message;  // empty: a second document with content, which only the first one's reader ignores
+    };
+
+    void Value(const YAML::Mark& at) {
+        // Only the first document is read; what nests inside a later one does not matter.
+        if (documents_ > 1) throw Stop{at, ""};
+    }
+    void Open(const YAML::Mark& at) {
+        Value(at);
+        if (++depth_ > kMaxContentDepth)
+            throw Stop{at, fmt::format("nested more than {} levels deep", kMaxContentDepth)};
     }
 
-private:
-    void Open(const YAML::Mark& at) {
-        if (++depth_ > kMaxContentDepth) throw TooDeep{at};
-    }
     size_t depth_ = 0;
+    size_t documents_ = 0;
+    YAML::Mark lastStart_ = YAML::Mark::null_mark();
 };
 
 /// An error for the first place where `text` passes the size or line-length limit, if any.
@@ -168,14 +194,18 @@ YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<Cont
                           fmt::format("not valid UTF-8 (byte 0x{:02X}): content files are UTF-8 text", fault->byte)});
         return YAML::Node(YAML::NodeType::Undefined);
     }
-    std::vector<YAML::Node> documents;
+    YAML::Node root;
     try {
-        documents = YAML::LoadAll(text);
-    } catch (const YAML::DeepRecursion&) {
-        const YAML::Mark at = DepthProbe::Find(text);
-        errors.push_back({file, at.is_null() ? 0 : at.line + 1, at.is_null() ? 0 : at.column + 1, "",
-                          fmt::format("nested more than {} levels deep", kMaxContentDepth)});
-        return YAML::Node(YAML::NodeType::Undefined);
+        const DocumentProbe::Verdict verdict = DocumentProbe::Run(text, file);
+        if (verdict.unusable) {
+            errors.push_back(*verdict.unusable);
+            return YAML::Node(YAML::NodeType::Undefined);
+        }
+        // Only the first document is read: a later one with content would be ignored without a word.
+        if (!verdict.secondDocument.is_null())
+            errors.push_back({file, verdict.secondDocument.line + 1, verdict.secondDocument.column + 1, "",
+                              "a second YAML document: a content file holds one document"});
+        root = YAML::Load(text);  // the first document; an empty file is a null one
     } catch (const YAML::Exception& e) {
         ContentError error;
         error.file = file;
@@ -187,18 +217,9 @@ YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<Cont
         errors.push_back(std::move(error));
         return YAML::Node(YAML::NodeType::Undefined);
     }
-    if (documents.empty()) return YAML::Node(YAML::NodeType::Null);  // an empty file
-    // Only the first document is read: a later one with content would be ignored without a word.
-    for (size_t i = 1; i < documents.size(); ++i)
-        if (!documents[i].IsNull()) {
-            const YAML::Mark at = documents[i].Mark();
-            errors.push_back(
-                {file, at.line + 1, at.column + 1, "", "a second YAML document: a content file holds one document"});
-            break;
-        }
     DocumentCheck check{file, errors, std::max(kMaxNodes, text.size()), {}};
-    if (!check.Walk(documents.front(), "")) return YAML::Node(YAML::NodeType::Undefined);
-    return documents.front();
+    if (!check.Walk(root, "")) return YAML::Node(YAML::NodeType::Undefined);
+    return root;
 }
 
 Assets::Assets(fs::path root, const TypeRegistry& registry) : root_(std::move(root)), registry_(registry) {

@@ -227,6 +227,23 @@ TEST_F(ContentTest, DeepAndHugeFilesAreRefusedAtTheLineWhereTheyGoTooFar) {
     }
 }
 
+// The YAML library loops for ever, growing, when it reads a document list that has a ',' outside
+// brackets: such a file is refused at that place instead.
+TEST_F(ContentTest, AStrayCommaIsRefusedWhereTheYamlLibraryWouldLoopForEver) {
+    const std::pair<std::string, std::string> cases[] = {
+        {",]", "skills/Comma.yaml:1:1: a token that belongs to no value"},
+        {"    , 1.2]}}", "skills/Comma.yaml:1:5: a token that belongs to no value"},
+        {"type: Skill\nID: 1\n---\n,}\n", "skills/Comma.yaml:4:1: a token that belongs to no value"},
+    };
+    for (const auto& [text, error] : cases) {
+        Write("skills/Comma.yaml", text);
+        std::vector<ContentError> errors;
+        Assets assets(root_, registry_);  // a fresh cache for each text
+        EXPECT_FALSE(assets.Load<Skill>("skills/Comma.yaml", errors));
+        EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr(error))) << text;
+    }
+}
+
 TEST_F(ContentTest, ValidatorReportsAtRecordWhenFieldIsAbsent) {
     Write("skills/NoId.yaml", "# no ID\ntype: Skill\ntitle: Unnamed\n");
     std::vector<ContentError> errors;
