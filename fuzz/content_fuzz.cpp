@@ -56,7 +56,8 @@ std::string PathOf(std::string_view line, const fs::path& root) {
                        line.find('\\') == std::string_view::npos && line.find("//") == std::string_view::npos;
     std::error_code ec;
     if (plain && line.find('/') != std::string_view::npos &&
-        fs::is_directory((root / std::string(line)).parent_path(), ec) && !fs::is_directory(root / std::string(line), ec))
+        fs::is_directory((root / std::string(line)).parent_path(), ec) &&
+        !fs::is_directory(root / std::string(line), ec))
         return std::string(line);
     return "skills/fuzz.yaml";
 }

@@ -21,9 +21,9 @@ namespace {
 
 // Values that break readers: out-of-range and non-finite numbers, empty and null values, the
 // other kinds, names that are nearly right.
-const char* const kEdgeScalars[] = {"-1",  "0",     "1e39",  "-2147483649", "4294967296", "nan", ".inf", "-.inf",
-                                    "",    "~",     "null",  "true",        "0x10",       "1.5", "-0",   "9999999",
-                                    "/",   "..",    "../..", "/Root",       "Idle",       "x",   "阶段", "Track"};
+const char* const kEdgeScalars[] = {"-1", "0",  "1e39",  "-2147483649", "4294967296", "nan", ".inf", "-.inf",
+                                    "",   "~",  "null",  "true",        "0x10",       "1.5", "-0",   "9999999",
+                                    "/",  "..", "../..", "/Root",       "Idle",       "x",   "阶段", "Track"};
 
 struct Site {
     YAML::Node node;
@@ -87,7 +87,7 @@ bool MutateTree(YAML::Node& root, std::mt19937& random) {
         case 3:  // an empty value of another kind
             target.node = YAML::Node(target.node.IsMap() ? YAML::NodeType::Sequence : YAML::NodeType::Map);
             return true;
-        case 4:  // an entry dropped
+        case 4:    // an entry dropped
         case 5: {  // an entry repeated
             YAML::Node edited = Edited(target.parent, target.index, kind == 5);
             YAML::Node parent = target.parent;
