@@ -14,6 +14,7 @@ packages=(
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libegl1
   vorbis-tools sox
   libfreetype-dev fonts-wqy-microhei
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <string>
 
 namespace vek::app {
 
@@ -123,6 +123,16 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view fileN
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
+        if (end > kMaxScriptBytes) {  // the line reaching past the limit
+            result.errors.push_back(fmt::format("{}:{}: the script passes {} bytes here: scripts are at most {} bytes",
+                                                fileName, lineNumber, kMaxScriptBytes, kMaxScriptBytes));
+            break;
+        }
+        if (line.size() > kMaxScriptLineBytes) {
+            result.errors.push_back(
+                fmt::format("{}:{}: a line longer than {} bytes", fileName, lineNumber, kMaxScriptLineBytes));
+            continue;
+        }
         if (const auto fault = engine::FindInvalidUtf8(line)) {
             result.errors.push_back(
                 fmt::format("{}:{}: not valid UTF-8 (byte 0x{:02X} at column {}): scripts are UTF-8 text", fileName,
@@ -154,9 +164,11 @@ InputScriptResult LoadInputScript(const std::filesystem::path& file) {
         result.errors.push_back(fmt::format("{}: cannot read the input script", file.string()));
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), file.string());
+    // One byte past the limit is enough to refuse the script, whatever the file's size.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return ParseInputScript(text, file.string());
 }
 
 }  // namespace vek::app

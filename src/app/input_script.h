@@ -8,8 +8,9 @@
 //   FRAME quit                     ask the world to quit
 // FRAME is the rendered frame (0 is the first frame stepped). Lines need not be in frame order:
 // the parsed script lists its events by frame, and in file order within one frame.
-// Scripts are UTF-8 text, comments included. Errors read "file:line: what is wrong"; a script with
-// any error yields no events.
+// Scripts are UTF-8 text, comments included, at most kMaxScriptBytes long with lines of at most
+// kMaxScriptLineBytes (an hour of random play takes well under 1 MiB). Errors read
+// "file:line: what is wrong"; a script with any error yields no events.
 #pragma once
 
 #include "engine/core/input_state.h"
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace vek::app {
+
+inline constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+inline constexpr size_t kMaxScriptLineBytes = 4096;
 
 enum class ScriptButton : uint8_t { Attack, Dodge, Qte };
 

@@ -1,5 +1,7 @@
 #include "app/input_script.h"
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,6 +86,25 @@ TEST(InputScript, ReportsEveryBadLineWithItsNumberAndKeepsNoEvents) {
     EXPECT_EQ(result.errors[0], "s.txt:4: unknown key 'Q1'");
     EXPECT_EQ(result.errors[1], "s.txt:6: unexpected 'please' after the quit event");
     EXPECT_TRUE(result.script.events.empty());
+}
+
+TEST(InputScript, RefusesAHugeScriptOrALongLineAtItsLine) {
+    std::string lines;
+    while (lines.size() <= kMaxScriptBytes) lines += "1 key J down\n";  // 13 bytes a line
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {"0 quit\n0 click " + std::string(kMaxScriptLineBytes, 'x') + "\n",
+         fmt::format("s.txt:2: a line longer than {} bytes", kMaxScriptLineBytes)},
+        {lines + std::string(10 << 20, '#'),
+         fmt::format("s.txt:{}: the script passes {} bytes here", kMaxScriptBytes / 13 + 1, kMaxScriptBytes)},
+    };
+    for (const auto& c : cases) {
+        InputScriptResult result = ParseInputScript(c.text, "s.txt");
+        ASSERT_EQ(result.errors.size(), 1u);
+        EXPECT_THAT(result.errors[0], testing::StartsWith(c.error));
+        EXPECT_TRUE(result.script.events.empty());
+    }
 }
 
 TEST(InputScript, OrdersEventsByFrameThenFileOrder) {

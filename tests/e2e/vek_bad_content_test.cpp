@@ -51,6 +51,22 @@ TEST_F(VekBadContent, AHeadlessRunRefusesAShippedSequenceWithAnEmptyTrack) {
     EXPECT_NE((run.out + run.err).find("sequences/player/A1.yaml:"), std::string::npos) << run.out << run.err;
 }
 
+TEST_F(VekBadContent, DeepOrHugeFilesAreRefusedNamingTheirLine) {
+    const fs::path content =
+        ContentWith({{"sequences/Deep.yaml", "type: Timeline\nmarkers: " + std::string(10'000, '[')},
+                     {"sequences/Huge.yaml", "type: Timeline\n" + std::string(10 << 20, '#')}});
+    ProcessResult run = Vek({"--validate", "--content", content.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    for (const char* where :
+         {"sequences/Deep.yaml:2:", "nested more than 128 levels deep", "sequences/Huge.yaml:2:16385: a line longer"})
+        EXPECT_NE(run.out.find(where), std::string::npos) << where << "\n" << run.out;
+
+    const fs::path script = Write("input.txt", "0 key J down\n1 click " + std::string(10 << 20, 'x'));
+    run = Vek({"--headless", "--frames", "5", "--content", VEK_CONTENT_DIR, "--input", script.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find(script.string() + ":2: the script passes"), std::string::npos) << run.err;
+}
+
 TEST_F(VekBadContent, AnInputScriptThatIsNotUtf8ExitsTwoNamingItsLine) {
     const fs::path script = Write("input.txt", "0 key J down\n1 click \xff\xfe\n");
     ProcessResult run = Vek({"--headless", "--frames", "5", "--content", VEK_CONTENT_DIR, "--input", script.string()});

@@ -3,11 +3,13 @@
 #include "engine/core/utf8.h"
 
 #include <fmt/format.h>
+#include <yaml-cpp/eventhandler.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <unordered_set>
 
 namespace vek::engine {
@@ -19,8 +21,6 @@ namespace {
 // Aliases let a small file expand to a huge tree; checking stops after this many nodes, or after
 // as many nodes as the file has bytes, which only aliases can exceed.
 constexpr size_t kMaxNodes = 1'000'000;
-// Readers recurse through nested values; authored content nests far less deeply than this.
-constexpr size_t kMaxDepth = 128;
 
 /// Walks a parsed document: reports duplicate mapping keys, and refuses (as unusable) documents
 /// that readers could not walk: an alias inside the value it names (a cycle), nesting deeper than
@@ -55,8 +55,8 @@ struct DocumentCheck {
                 Report(node.Mark(), path, "an alias refers to a value that contains it");
                 return false;
             }
-        if (ancestors.size() == kMaxDepth) {
-            Report(node.Mark(), path, fmt::format("nested more than {} levels deep", kMaxDepth));
+        if (ancestors.size() == kMaxContentDepth) {
+            Report(node.Mark(), path, fmt::format("nested more than {} levels deep", kMaxContentDepth));
             return false;
         }
         ancestors.push_back(node);
@@ -84,19 +84,128 @@ struct DocumentCheck {
     }
 };
 
+/// An event-level pass over the whole text before any node is built. It refuses nesting deeper
+/// than kMaxContentDepth at the value that goes too deep (the YAML library recurses to 500 levels
+/// and then reports no usable position), finds a second document with content, and stops where
+/// the library would loop for ever: a token that starts no value (a ',' outside brackets) makes
+/// it report empty documents at one place without ever moving on.
+class DocumentProbe final : public YAML::EventHandler {
+public:
+    struct Verdict {
+        std::optional<ContentError> unusable;  // the file cannot be read at all
+        YAML::Mark secondDocument = YAML::Mark::null_mark();
+    };
+
+    /// Probes `text`; YAML syntax errors propagate as the library's exceptions.
+    static Verdict Run(const std::string& text, const std::string& file) {
+        std::istringstream in(text);
+        DocumentProbe probe;
+        try {
+            YAML::Parser parser(in);
+            while (parser.HandleNextDocument(probe)) {}
+        } catch (const Stop& stop) {
+            Verdict verdict;
+            if (stop.message.empty())
+                verdict.secondDocument = stop.at;
+            else
+                verdict.unusable = ContentError{file, stop.at.line + 1, stop.at.column + 1, "", stop.message};
+            return verdict;
+        }
+        return {};
+    }
+
+    void OnDocumentStart(const YAML::Mark& at) override {
+        if (documents_ > 0 && at.pos == lastStart_.pos)
+            throw Stop{at, "a token that belongs to no value (a stray ',')"};
+        lastStart_ = at;
+        ++documents_;
+    }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark& at, YAML::anchor_t) override { Value(at); }
+    void OnScalar(const YAML::Mark& at, const std::string&, YAML::anchor_t, const std::string&) override { Value(at); }
+    void OnSequenceStart(const YAML::Mark& at, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+        Open(at);
+    }
+    void OnSequenceEnd() override { --depth_; }
+    void OnMapStart(const YAML::Mark& at, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+        Open(at);
+    }
+    void OnMapEnd() override { --depth_; }
+
+private:
+    struct Stop {
+        YAML::Mark at;
+        std::string message;  // empty: a second document with content, which only the first one's reader ignores
+    };
+
+    void Value(const YAML::Mark& at) {
+        // Only the first document is read; what nests inside a later one does not matter.
+        if (documents_ > 1) throw Stop{at, ""};
+    }
+    void Open(const YAML::Mark& at) {
+        Value(at);
+        if (++depth_ > kMaxContentDepth)
+            throw Stop{at, fmt::format("nested more than {} levels deep", kMaxContentDepth)};
+    }
+
+    size_t depth_ = 0;
+    size_t documents_ = 0;
+    YAML::Mark lastStart_ = YAML::Mark::null_mark();
+};
+
+/// An error for the first place where `text` passes the size or line-length limit, if any.
+std::optional<ContentError> CheckSize(const std::string& text, bool truncated, const std::string& file) {
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i - lineStart > kMaxContentLineBytes)
+            return ContentError{
+                file, line, static_cast<int>(kMaxContentLineBytes) + 1, "",
+                fmt::format("a line longer than {} bytes: content lines are shorter", kMaxContentLineBytes)};
+        if (i < text.size() && text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    if (truncated)
+        return ContentError{file, line, static_cast<int>(text.size() - lineStart) + 1, "",
+                            fmt::format("the file passes {} bytes here: content files are at most {} bytes",
+                                        kMaxContentFileBytes, kMaxContentFileBytes)};
+    return std::nullopt;
+}
+
 }  // namespace
 
 YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<ContentError>& errors) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Never more than one byte past the limit is read, whatever the file's size.
+    std::string text(kMaxContentFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    const bool truncated = text.size() > kMaxContentFileBytes;
+    if (truncated) text.resize(kMaxContentFileBytes);
+    if (std::optional<ContentError> error = CheckSize(text, truncated, file)) {
+        errors.push_back(std::move(*error));
+        return YAML::Node(YAML::NodeType::Undefined);
+    }
     // The parser passes malformed bytes through into names and texts that reach the logs.
     if (const std::optional<Utf8Fault> fault = FindInvalidUtf8(text)) {
         errors.push_back({file, fault->line, fault->column, "",
                           fmt::format("not valid UTF-8 (byte 0x{:02X}): content files are UTF-8 text", fault->byte)});
         return YAML::Node(YAML::NodeType::Undefined);
     }
-    std::vector<YAML::Node> documents;
+    YAML::Node root;
     try {
-        documents = YAML::LoadAll(text);
+        const DocumentProbe::Verdict verdict = DocumentProbe::Run(text, file);
+        if (verdict.unusable) {
+            errors.push_back(*verdict.unusable);
+            return YAML::Node(YAML::NodeType::Undefined);
+        }
+        // Only the first document is read: a later one with content would be ignored without a word.
+        if (!verdict.secondDocument.is_null())
+            errors.push_back({file, verdict.secondDocument.line + 1, verdict.secondDocument.column + 1, "",
+                              "a second YAML document: a content file holds one document"});
+        root = YAML::Load(text);  // the first document; an empty file is a null one
     } catch (const YAML::Exception& e) {
         ContentError error;
         error.file = file;
@@ -108,18 +217,9 @@ YAML::Node ParseYaml(std::istream& in, const std::string& file, std::vector<Cont
         errors.push_back(std::move(error));
         return YAML::Node(YAML::NodeType::Undefined);
     }
-    if (documents.empty()) return YAML::Node(YAML::NodeType::Null);  // an empty file
-    // Only the first document is read: a later one with content would be ignored without a word.
-    for (size_t i = 1; i < documents.size(); ++i)
-        if (!documents[i].IsNull()) {
-            const YAML::Mark at = documents[i].Mark();
-            errors.push_back(
-                {file, at.line + 1, at.column + 1, "", "a second YAML document: a content file holds one document"});
-            break;
-        }
     DocumentCheck check{file, errors, std::max(kMaxNodes, text.size()), {}};
-    if (!check.Walk(documents.front(), "")) return YAML::Node(YAML::NodeType::Undefined);
-    return documents.front();
+    if (!check.Walk(root, "")) return YAML::Node(YAML::NodeType::Undefined);
+    return root;
 }
 
 Assets::Assets(fs::path root, const TypeRegistry& registry) : root_(std::move(root)), registry_(registry) {

@@ -7,9 +7,11 @@
 // - Content files are UTF-8 text: a file with bytes that are not is refused at the first one.
 // - A content file holds one YAML document; a second one with content is an error.
 // - A file is parsed once; duplicate keys in any YAML mapping are errors (the YAML library would
-//   silently keep one). A file whose aliases form a cycle (`&a [*a]`), that nests more than 128
-//   levels deep or whose aliases expand it beyond a million nodes (and beyond its size in bytes)
-//   is refused as a whole.
+//   silently keep one). A file whose aliases form a cycle (`&a [*a]`), that nests more than
+//   kMaxContentDepth levels deep or whose aliases expand it beyond a million nodes (and beyond its
+//   size in bytes) is refused as a whole, with the line where it goes too far; so is a file larger
+//   than kMaxContentFileBytes or with a line longer than kMaxContentLineBytes. Parsing never
+//   recurses deeper than the YAML library's own guard (500 levels), whatever the file holds.
 // - An asset file is a YAML mapping whose `type:` names a registered asset type, followed by its
 //   fields. It is loaded once and shared by every reference; a file with any error (including
 //   errors of assets it references) yields no asset, and the failure is remembered.
@@ -30,6 +32,13 @@
 #include <vector>
 
 namespace vek::engine {
+
+/// Limits of one content file. Shipped files stay far below them (under 64 KiB, lines under 500
+/// bytes, nested under 20 levels); they keep a hostile or broken file from costing seconds of
+/// parsing or a deep recursion in the readers.
+inline constexpr size_t kMaxContentFileBytes = size_t{1} << 20;
+inline constexpr size_t kMaxContentLineBytes = size_t{16} << 10;
+inline constexpr size_t kMaxContentDepth = 128;
 
 class Assets {
 public:

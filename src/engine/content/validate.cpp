@@ -10,6 +10,12 @@ namespace vek::engine {
 
 namespace fs = std::filesystem;
 
+std::vector<ContentError> CheckContentFile(Assets& assets, const std::string& path) {
+    if (path.starts_with("scenes/")) return CheckScene(assets, path);
+    if (path.starts_with("templates/")) return CheckTemplate(assets, path);
+    return assets.LoadEntry(path).errors;
+}
+
 std::vector<ContentError> ValidateContent(const fs::path& root, const TypeRegistry& registry) {
     std::vector<ContentError> found;
     std::error_code ec;
@@ -31,13 +37,7 @@ std::vector<ContentError> ValidateContent(const fs::path& root, const TypeRegist
             found.push_back({file, 0, 0, "", error});
             continue;
         }
-        std::vector<ContentError> errors;
-        if (path.starts_with("scenes/"))
-            errors = CheckScene(assets, path);
-        else if (path.starts_with("templates/"))
-            errors = CheckTemplate(assets, path);
-        else
-            errors = assets.LoadEntry(path).errors;
+        const std::vector<ContentError> errors = CheckContentFile(assets, path);
         found.insert(found.end(), errors.begin(), errors.end());
     }
 

@@ -12,9 +12,16 @@
 #include "engine/content/type_registry.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace vek::engine {
+
+class Assets;
+
+/// Checks one file at a normalised content path as ValidateContent does: a scene, a template or
+/// an asset, by the folder it is in.
+std::vector<ContentError> CheckContentFile(Assets& assets, const std::string& path);
 
 std::vector<ContentError> ValidateContent(const std::filesystem::path& root, const TypeRegistry& registry);
 

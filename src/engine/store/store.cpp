@@ -208,7 +208,17 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, Log& lo
     if (ec) return inMemory(fmt::format("cannot create the folder for {}: {}", name, ec.message()));
 
     const bool existed = Exists(file);
+    // A rollback journal with content is what a writer stopped in the middle of a commit leaves;
+    // the first read of the file rolls it back, and removes it.
+    fs::path journal = file;
+    journal += "-journal";
+    const bool leftMidWrite = fs::file_size(journal, ec) > 0 && !ec;
     if (auto c = Connection::Open(name, failure)) {
+        if (leftMidWrite && !Exists(journal))
+            log.Warn(
+                "store: {} was left in the middle of a write (its program stopped); that write was undone and "
+                "every completed one is kept",
+                name);
         if (!c->readOnly) return make(std::move(c), false);
         auto store = make(Connection::Open(":memory:", failure), true);
         store->RunInMemoryFrom(*c, fmt::format("cannot write to {}: the file is read-only", name));

@@ -20,7 +20,8 @@ void CheckSkillNames(const AnimationManager& am, engine::ValidationContext& v) {
     for (const auto& [owner, record] : am.MySkill) {
         const engine::SequenceAsset* sequence = record ? record->myTimeLine.Get() : nullptr;
         if (!sequence) continue;
-        auto check = [&](const std::string& name, const char* what) {
+        // Named captures: clang before 16 cannot capture structured bindings.
+        auto check = [&, &owner = owner, &record = record](const std::string& name, const char* what) {
             if (!am.MySkill.contains(name))
                 v.Error("MySkill", fmt::format("skill '{}': its sequence {} {} '{}', which is not in MySkill", owner,
                                                record->myTimeLine.Path(), what, name));

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace vek::engine::test {
 namespace {
 
@@ -179,6 +181,66 @@ TEST_F(ContentTest, ADocumentReadersCouldNotWalkIsRefusedAsAWhole) {
         std::vector<ContentError> errors;
         EXPECT_FALSE(assets_.Load<Skill>(file, errors));
         EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr(error)));
+    }
+}
+
+// Beyond what the YAML parser itself would recurse through, in every form nesting takes, and
+// beyond the size limits: one error at the line where the file goes too far, never a crash.
+TEST_F(ContentTest, DeepAndHugeFilesAreRefusedAtTheLineWhereTheyGoTooFar) {
+    std::string blocks = "type: Skill\ntable:\n";
+    for (int i = 0; i < 600; ++i) blocks += std::string(2 * i, ' ') + "- \n";
+    std::string lines = "type: Skill\n";
+    while (lines.size() <= kMaxContentFileBytes) lines += "title: x\n";
+    std::string braces = "type: Skill\n\ntable:\n";
+    for (int i = 0; i < 100'000; ++i) braces += " {\n";
+    std::string dashes = "type: Skill\ntable:\n  ";
+    for (int i = 0; i < 2000; ++i) dashes += "- ";
+    // The file's own mapping is the first level: the 128th bracket or dash is one too many.
+    const std::string deep = fmt::format("nested more than {} levels deep", kMaxContentDepth);
+    const struct {
+        std::string file, text, error;
+    } cases[] = {
+        {"skills/Flow.yaml", "type: Skill\ntable: " + std::string(5000, '[') + std::string(5000, ']'),
+         "skills/Flow.yaml:2:135: " + deep},
+        {"skills/Open.yaml", braces, "skills/Open.yaml:130:2: " + deep},
+        {"skills/Dashes.yaml", dashes, "skills/Dashes.yaml:3:257: " + deep},
+        {"skills/Blocks.yaml", blocks, "skills/Blocks.yaml:130:255: " + deep},
+        {"skills/Anchors.yaml",
+         "type: Skill\ntable: " +
+             [] {
+                 std::string anchored;
+                 for (int i = 0; i < 1000; ++i) anchored += fmt::format("&a{} [", i);
+                 return anchored + std::string(1000, ']');
+             }(),
+         "skills/Anchors.yaml:2:"},
+        {"skills/Long.yaml", "type: Skill\ntitle: " + std::string(kMaxContentLineBytes, 'x') + "\n",
+         fmt::format("skills/Long.yaml:2:{}: a line longer than", kMaxContentLineBytes + 1)},
+        {"skills/Huge.yaml", lines + std::string(10 << 20, '#'),
+         fmt::format("skills/Huge.yaml:{}:",
+                     1 + std::count(lines.begin(), lines.begin() + kMaxContentFileBytes, '\n'))},
+    };
+    for (const auto& c : cases) {
+        Write(c.file, c.text);
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(assets_.Load<Skill>(c.file, errors));
+        EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr(c.error))) << c.file;
+    }
+}
+
+// The YAML library loops for ever, growing, when it reads a document list that has a ',' outside
+// brackets: such a file is refused at that place instead.
+TEST_F(ContentTest, AStrayCommaIsRefusedWhereTheYamlLibraryWouldLoopForEver) {
+    const std::pair<std::string, std::string> cases[] = {
+        {",]", "skills/Comma.yaml:1:1: a token that belongs to no value"},
+        {"    , 1.2]}}", "skills/Comma.yaml:1:5: a token that belongs to no value"},
+        {"type: Skill\nID: 1\n---\n,}\n", "skills/Comma.yaml:4:1: a token that belongs to no value"},
+    };
+    for (const auto& [text, error] : cases) {
+        Write("skills/Comma.yaml", text);
+        std::vector<ContentError> errors;
+        Assets assets(root_, registry_);  // a fresh cache for each text
+        EXPECT_FALSE(assets.Load<Skill>("skills/Comma.yaml", errors));
+        EXPECT_THAT(Strings(errors), ElementsAre(HasSubstr(error))) << text;
     }
 }
 

@@ -142,6 +142,82 @@ TEST_F(StoreTest, SetSurvivesTheWriterBeingKilledRightAfter) {
     EXPECT_EQ(capture_.Count(LogLevel::Error), 0);
 }
 
+/// Runs `write` in a child process that reports each completed step on a pipe as one byte, and
+/// SIGKILLs it once `steps` have been reported; returns how many were reported in all.
+template <typename Write>
+int KillAfter(int steps, Write write) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        write([&] { (void)!::write(pipeFds[1], "+", 1); });
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    int reported = 0;
+    char byte = 0;
+    while (reported < steps && read(pipeFds[0], &byte, 1) == 1) ++reported;
+    kill(child, SIGKILL);
+    while (read(pipeFds[0], &byte, 1) == 1) ++reported;  // what it finished before the signal landed
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exited with status " << status;
+    return reported;
+}
+
+TEST_F(StoreTest, AWriterKilledMidWriteLosesNoCompletedWrite) {
+    // Several rounds on one file, each killed at once after a few reports: the child is almost
+    // always inside a commit then, at a point that varies from round to round.
+    int written = 0;
+    for (int round = 0; round < 4; ++round) {
+        const int first = written;
+        written += KillAfter(5 + round * 3, [&](const auto& reportDone) {
+            Log log;
+            auto store = KeyValueStore::Open(file_, log);
+            for (int i = first;; ++i) {
+                store->Set("k" + std::to_string(i), i);
+                reportDone();
+            }
+        });
+        auto store = OpenStore();
+        ASSERT_FALSE(store->InMemory());
+        for (int i = 0; i < written; ++i) ASSERT_EQ(store->Get("k" + std::to_string(i)), i) << "round " << round;
+        EXPECT_EQ(capture_.Count(LogLevel::Error), 0);
+    }
+}
+
+TEST_F(StoreTest, AnUnfinishedWriteIsRolledBackOnOpenWithAMessage) {
+    OpenStore()->Set("阶段", 2);
+    // A writer stopped in a large transaction leaves the file changed and its journal behind.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file_.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; UPDATE kv SET value=5 WHERE key='阶段';", nullptr, nullptr,
+                     nullptr);
+        for (int i = 0; i < 2000; ++i)
+            sqlite3_exec(db, ("INSERT INTO kv VALUES('half" + std::to_string(i) + "', 1)").c_str(), nullptr, nullptr,
+                         nullptr);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const fs::path journal = fs::path(file_) += "-journal";
+    ASSERT_GT(fs::file_size(journal), 0u);
+
+    auto store = OpenStore();
+    EXPECT_FALSE(store->InMemory());
+    EXPECT_EQ(store->Get("阶段"), 2);
+    EXPECT_FALSE(store->Has("half0"));
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(capture_.Contains(LogLevel::Warning, "was left in the middle of a write")) << capture_.Lines().size();
+    EXPECT_EQ(capture_.Count(LogLevel::Error), 0);
+}
+
 TEST_F(StoreTest, StoresSharingAFileSeeEachOthersWrites) {
     auto game = OpenStore();
     auto launcher = OpenStore();
