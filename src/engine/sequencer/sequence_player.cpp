@@ -30,6 +30,21 @@ void SequencePlayer::SetSequence(const SequenceAsset* sequence) {
 void SequencePlayer::SetTime(double seconds) {
     time_ = std::clamp(seconds, 0.0, Duration());
     MarkFresh();
+    if (run_) Report("jump");
+}
+
+void SequencePlayer::Report(std::string_view action) const {
+    if (!reportEvents || !sequence_) return;
+    GetWorld().Events().Emit(
+        "sequence", {{"player", GetObject().Name()}, {"name", sequence_->name}, {"action", action}, {"time", time_}});
+}
+
+Object* SequencePlayer::Resolve(std::string_view path) const {
+    Object& self = GetObject();
+    if (path.empty() || path == ".") return &self;
+    if (path.front() == '/') return GetWorld().Find(path);
+    Transform* found = self.GetTransform().Find(path);
+    return found ? &found->GetObject() : nullptr;
 }
 
 void SequencePlayer::MarkFresh() {
@@ -54,6 +69,7 @@ void SequencePlayer::Play() {
         playing_ = true;
         paused_ = false;
         MarkFresh();
+        Report("play");
         return;
     }
     if (paused_) Resume();
@@ -102,14 +118,7 @@ void SequencePlayer::BuildRun() {
     Object& self = GetObject();
     for (size_t t = 0; t < tracks.size(); ++t) {
         const SequenceTrack& track = *tracks[t];
-        Object* bound = nullptr;
-        if (track.binding.empty() || track.binding == ".") {
-            bound = &self;
-        } else if (track.binding.front() == '/') {
-            bound = GetWorld().Find(track.binding);
-        } else if (Transform* found = self.GetTransform().Find(track.binding)) {
-            bound = &found->GetObject();
-        }
+        Object* bound = Resolve(track.binding);
         if (!bound)
             GetWorld().GetLog().Warn("sequence '{}' on '{}': track '{}' binds to '{}', which does not exist",
                                      sequence_->name, self.Name(), track.name, track.binding);
@@ -141,6 +150,7 @@ void SequencePlayer::BuildRun() {
 void SequencePlayer::EndRun() {
     frozen_ = false;
     if (!run_) return;
+    Report("stop");
     ++generation_;
     Run& run = *run_;
     retired_.push_back(std::move(run_));  // freed once no hook of it is running

@@ -51,6 +51,10 @@
 //   until the evaluation has unwound.
 // - Players evaluate in the Sequencer phase of the frame, in the order they were enabled.
 //   Evaluating never allocates; building a run does.
+// - With `reportEvents` set the player writes `sequence` {player: its object's name, name: the
+//   sequence's name, action, time} to the world's event log: "play" when Play() builds a run (time
+//   the start time), "jump" when SetTime() moves the play head of a run (time the new time), "stop"
+//   when a run ends (Stop(), SetSequence(), the end of a None sequence; time where it was).
 #pragma once
 
 #include "engine/core/core.h"
@@ -76,6 +80,12 @@ public:
 
     WrapMode wrapMode = WrapMode::Hold;
     UpdateMode updateMode = UpdateMode::Scaled;
+    /// Writes the run's starts, jumps and stops to the event log (see the contract).
+    bool reportEvents = false;
+
+    /// The object at `path` as track bindings resolve it: empty or "." is this player's object,
+    /// "/Root/a" a path from a scene root, "a/b" a descendant of this object; nullptr if absent.
+    Object* Resolve(std::string_view path) const;
 
     void Play();
     void Pause();
@@ -131,6 +141,7 @@ private:
     ClipContext Context(const Run& run, const ClipRun& c) const;
     bool IsActiveAt(const SequenceClip& clip, double t) const;
     void FreeRetired();
+    void Report(std::string_view action) const;
 
     const SequenceAsset* sequence_ = nullptr;
     std::unique_ptr<Run> run_;

@@ -370,6 +370,43 @@ TEST_F(SequencerTest, UnscaledPlayersKeepPlayingAtTimeScaleZero) {
     EXPECT_EQ(other.GetTime(), 0.0);
 }
 
+TEST_F(SequencerTest, AReportingPlayerLogsPlaysJumpsAndStopsOfItsRuns) {
+    std::vector<std::string> lines;
+    world.Events().AddListener(
+        [&lines](const std::string& line) { lines.push_back(line.substr(line.find("\"ev\""))); });
+    SequenceAsset& seq = NewSequence();
+    seq.name = "Show";
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
+    player.wrapMode = WrapMode::None;
+    player.SetSequence(&seq);
+    player.SetTime(0.5);  // no run yet: nothing to report
+    player.Play();
+    player.Stop();
+    EXPECT_TRUE(lines.empty()) << "a player that does not report logs nothing";
+    player.reportEvents = true;
+    player.Play();
+    Frames(2);
+    player.SetTime(0.75);
+    Frames(3);  // runs off the end of a None sequence
+    const std::vector<std::string> want = {
+        R"("ev":"sequence","player":"Actor","name":"Show","action":"play","time":0})",
+        R"("ev":"sequence","player":"Actor","name":"Show","action":"jump","time":0.75})",
+        R"("ev":"sequence","player":"Actor","name":"Show","action":"stop","time":1})",
+    };
+    EXPECT_EQ(lines, want);
+    EXPECT_FALSE(player.IsPlaying());
+}
+
+TEST_F(SequencerTest, PathsResolveAsTrackBindingsDo) {
+    Object& child = world.CreateObject("Child", &actor.GetTransform());
+    Object& root = world.CreateObject("Elsewhere");
+    EXPECT_EQ(player.Resolve(""), &actor);
+    EXPECT_EQ(player.Resolve("."), &actor);
+    EXPECT_EQ(player.Resolve("Child"), &child);
+    EXPECT_EQ(player.Resolve("/Elsewhere"), &root);
+    EXPECT_EQ(player.Resolve("Missing"), nullptr);
+}
+
 TEST_F(SequencerTest, ManualPlayersMoveOnlyOnEvaluate) {
     SequenceAsset& seq = NewSequence();
     AddClip(AddTrack(seq, "T"), "a", 0.5, 0.5);
