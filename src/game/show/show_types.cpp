@@ -1,0 +1,34 @@
+#include "game/show/show_types.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/sequencer/sequencer_types.h"
+#include "game/show/object_tracks.h"
+#include "game/show/show_markers.h"
+
+namespace vek::game {
+
+void RegisterShowTypes(engine::TypeRegistry& registry) {
+    using engine::RegisterTrackKind;
+    RegisterTrackKind<ActiveTrack, ActiveClip>(registry, "ActiveTrack", "ActiveClip")
+        .Field("对象", &ActiveClip::对象)
+        .Field("开还是关", &ActiveClip::开还是关);
+    RegisterTrackKind<WeaponActiveTrack, WeaponActiveClip>(registry, "WeaponActiveTrack", "WeaponActiveClip")
+        .Field("动画棒棒", &WeaponActiveClip::动画棒棒)
+        .Field("手上的棒棒", &WeaponActiveClip::手上的棒棒)
+        .Field("开动画", &WeaponActiveClip::开动画);
+    RegisterTrackKind<ShowVFXTrack, ShowVFXClip>(registry, "ShowVFXTrack", "ShowVFXClip")
+        .Field("source", &ShowVFXClip::source)
+        .Field("结尾关闭", &ShowVFXClip::结尾关闭);
+    RegisterTrackKind<TipScaleTrack, TipScaleClip>(registry, "TipScaleTrack", "TipScaleClip")
+        .Field("scale", &TipScaleClip::scale)
+        .Validate([](const TipScaleClip& clip, engine::ValidationContext& v) {
+            if (clip.scale < 0.0f) v.Error("scale", "a time scale must not be negative");
+        });
+    RegisterTrackKind<Shader2Track, Shader2Clip>(registry, "Shader2Track", "Shader2Clip")
+        .Field("shader参数", &Shader2Clip::shader参数)
+        .Field("自定义曲线", &Shader2Clip::自定义曲线)
+        .Field("溶解方向", &Shader2Clip::溶解方向);
+    RegisterShowMarkers(registry);
+}
+
+}  // namespace vek::game
