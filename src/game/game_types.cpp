@@ -14,6 +14,7 @@
 #include "game/ai/ai_types.h"
 #include "game/animation/animation_types.h"
 #include "game/audio/audio_types.h"
+#include "game/bullets/bullet_types.h"
 #include "game/camera/camera_service_types.h"
 #include "game/combat/combat_types.h"
 #include "game/effects/effects_types.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterAnimationTypes(registry);
     RegisterCombatTypes(registry);
     RegisterEffectsTypes(registry);
+    RegisterBulletTypes(registry);
     RegisterCameraServiceTypes(registry);
     RegisterAudioServiceTypes(registry);
     RegisterAiTypes(registry);

@@ -46,6 +46,9 @@ void ResetEffectByTime::销毁() {
                       [this](const engine::Weak<engine::Object>& o) { return o.Get() == &GetObject(); });
     std::erase_if(service->allVFX, [this](const engine::Weak<ResetEffectByTime>& e) { return e.Get() == this; });
     EmitEffect(GetWorld(), GetObject(), id, "return");
+    if (const StateManager* bullet = GetObject().GetComponent<StateManager>();
+        bullet && bullet->Type == CharacterType::Bullet)
+        GetWorld().Events().Emit("bullet", {{"name", bullet->OtherName}, {"id", id}, {"action", "retire"}});
 }
 
 }  // namespace vek::game

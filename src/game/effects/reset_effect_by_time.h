@@ -9,7 +9,9 @@
 //   `销毁`; then once it is above nowtime + unbindTime (and only once per use), the object becomes
 //   a child of the PoolManager's object, keeping its world pose.
 // - `销毁()`: release into the pool under the object's pool key (which deactivates it); off the
-//   VFXList of `Parent` when alive; off allVFX; emits `effect` {..., action: "return"}. Without a
+//   VFXList of `Parent` when alive; off allVFX; emits `effect` {..., action: "return"}, and for a
+//   bullet (a StateManager of Type Bullet on the object) `bullet` {name: its OtherName, id,
+//   action: "retire"}. Without a
 //   pool service or a pool under the key the object cannot be returned and stays as it is.
 // - `id` numbers the pooled instance (set when its pool cloned it; 0 for an object no pool made).
 #pragma once
