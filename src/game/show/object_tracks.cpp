@@ -24,9 +24,9 @@ engine::Object* ResolveReference(const engine::ClipContext& context, const std::
     if (path.empty()) return nullptr;
     engine::Object* object = context.player.Resolve(path);
     if (!object)
-        context.player.GetWorld().GetLog().Warn("sequence '{}' on '{}': track '{}' refers to '{}', which does not exist",
-                                                context.sequence.name, context.player.GetObject().Name(),
-                                                context.track.name, path);
+        context.player.GetWorld().GetLog().Warn(
+            "sequence '{}' on '{}': track '{}' refers to '{}', which does not exist", context.sequence.name,
+            context.player.GetObject().Name(), context.track.name, path);
     return object;
 }
 
@@ -34,9 +34,7 @@ std::unique_ptr<engine::ClipBehaviour> ActiveClip::CreateBehaviour() const {
     return std::make_unique<ActiveBehaviour>(*this);
 }
 
-void ActiveBehaviour::OnSequenceStarted(const engine::ClipContext& context) {
-    对象 = ResolveReference(context, path_);
-}
+void ActiveBehaviour::OnSequenceStarted(const engine::ClipContext& context) { 对象 = ResolveReference(context, path_); }
 
 void ActiveBehaviour::OnClipStarted(const engine::ClipContext&) { SetActive(对象, 开还是关); }
 
@@ -105,8 +103,7 @@ void Shader2Behaviour::OnSequenceStarted(const engine::ClipContext& context) {
     所有的material.clear();
     pd = &context.player;
     for (size_t t = 0; t < context.sequence.tracks.size(); ++t)
-        if (context.sequence.tracks[t]->name == kShader2Track)
-            对象 = context.player.BoundObject(static_cast<int>(t));
+        if (context.sequence.tracks[t]->name == kShader2Track) 对象 = context.player.BoundObject(static_cast<int>(t));
     engine::Object* object = 对象.Get();
     if (!object) return;
     std::vector<engine::MeshRenderer*> renderers;

@@ -2,8 +2,10 @@
 
 #include "engine/content/type_registry.h"
 #include "engine/sequencer/sequencer_types.h"
+#include "game/bullets/bullet_types.h"
 #include "game/show/object_tracks.h"
 #include "game/show/show_markers.h"
+#include "game/show/show_tracks.h"
 
 namespace vek::game {
 
@@ -28,6 +30,15 @@ void RegisterShowTypes(engine::TypeRegistry& registry) {
         .Field("shader参数", &Shader2Clip::shader参数)
         .Field("自定义曲线", &Shader2Clip::自定义曲线)
         .Field("溶解方向", &Shader2Clip::溶解方向);
+    RegisterTrackKind<SuperShowTrack, SuperShowClip>(registry, "SuperShowTrack", "SuperShowClip")
+        .Field("备注", &SuperShowClip::备注)
+        .Field("时长", &SuperShowClip::时长)
+        .Field("子弹预制体", &SuperShowClip::子弹预制体)
+        .Field("技能名称", &SuperShowClip::技能名称)
+        .Field("子弹类型", &SuperShowClip::子弹类型)
+        .Field("位置偏移", &SuperShowClip::位置偏移)
+        .Field("旋转偏移", &SuperShowClip::旋转偏移)
+        .Validate([](const SuperShowClip& clip, engine::ValidationContext& v) { CheckBulletShot(clip.Shot(), v); });
     RegisterShowMarkers(registry);
 }
 

@@ -5,11 +5,11 @@
 #include "engine/content/content.h"
 #include "engine/core/prefs.h"
 #include "game/actor/state_manager.h"
+#include "game/effects/effects_world.h"
 #include "game/effects/pool_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/markers/reciver_example.h"
 #include "game/ui/ui_manager.h"
-#include "game/effects/effects_world.h"
 #include "show_world.h"
 
 #include <gtest/gtest.h>

@@ -26,7 +26,8 @@ public:
     std::vector<std::string> events;  // event lines from "ev" on
 
     ShowWorld() {
-        world.Events().AddListener([this](const std::string& line) { events.push_back(line.substr(line.find("\"ev\""))); });
+        world.Events().AddListener(
+            [this](const std::string& line) { events.push_back(line.substr(line.find("\"ev\""))); });
     }
 
     engine::SequenceAsset& NewSequence(double duration, std::string name = "Show") {
