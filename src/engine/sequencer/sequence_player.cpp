@@ -29,6 +29,7 @@ void SequencePlayer::SetSequence(const SequenceAsset* sequence) {
 
 void SequencePlayer::SetTime(double seconds) {
     time_ = std::clamp(seconds, 0.0, Duration());
+    ++jumps_;
     MarkFresh();
     if (run_) Report("jump");
 }
@@ -69,7 +70,6 @@ void SequencePlayer::Play() {
         playing_ = true;
         paused_ = false;
         MarkFresh();
-        Report("play");
         return;
     }
     if (paused_) Resume();
@@ -132,6 +132,7 @@ void SequencePlayer::BuildRun() {
     }
     Run& built = *run;
     run_ = std::move(run);
+    Report("play");
     const uint64_t gen = generation_;
     ++evaluating_;  // keep behaviours alive if a hook ends this run
     for (auto& c : built.clips) {
@@ -246,6 +247,9 @@ void SequencePlayer::EvaluateFrame() {
 
 bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, bool jump, double delta) {
     const uint64_t gen = generation_;
+    const uint64_t jumps = jumps_;
+    // A replacement, a stop or a jump made by a hook or a marker ends this evaluation.
+    auto moved = [&] { return gen != generation_ || jumps != jumps_; };
     Run* run = run_.get();
     const SequenceAsset& seq = *run->sequence;
     evaluationDelta_ = delta;
@@ -254,7 +258,7 @@ bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, boo
         if (!c.active || IsActiveAt(seq.tracks[c.track]->clips[c.clip], to)) continue;
         c.active = false;
         c.behaviour->OnClipStopped(Context(*run, c));
-        if (gen != generation_) return false;
+        if (moved()) return false;
     }
     for (auto& c : clips) {
         if (c.active) continue;
@@ -264,20 +268,20 @@ bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, boo
             c.behaviour->OnClipStarted(Context(*run, c));
         } else if (!jump && (includeFrom ? clip.start >= from : clip.start > from) && clip.End() <= to) {
             c.behaviour->OnClipStarted(Context(*run, c));
-            if (gen != generation_) return false;
+            if (moved()) return false;
             c.behaviour->OnClipStopped(Context(*run, c));
         }
-        if (gen != generation_) return false;
+        if (moved()) return false;
     }
     for (auto& c : clips) {
         if (!c.active) continue;
         c.behaviour->BeforeEvaluate(Context(*run, c));
-        if (gen != generation_) return false;
+        if (moved()) return false;
     }
     for (auto& c : clips) {
         if (!c.active) continue;
         c.behaviour->Evaluate(Context(*run, c));
-        if (gen != generation_) return false;
+        if (moved()) return false;
     }
     if (jump) return true;
     const auto& markers = seq.MarkersByTime();
@@ -287,13 +291,14 @@ bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, boo
                                              [](double t, const SequenceAsset::MarkerRef& m) { return t < m.time; });
     for (; it != markers.end() && it->time <= to; ++it) {
         if (it->track >= 0 && seq.tracks[it->track]->muted) continue;
-        if (!Deliver(*it) || gen != generation_) return false;
+        if (!Deliver(*it) || moved()) return false;
     }
     return true;
 }
 
 bool SequencePlayer::Deliver(const SequenceAsset::MarkerRef& ref) {
     const uint64_t gen = generation_;
+    const uint64_t jumps = jumps_;
     Object* target = ref.track < 0 ? &GetObject() : run_->bindings[ref.track].Get();
     if (!target) return true;
     const auto& components = target->Components();
@@ -302,7 +307,7 @@ bool SequencePlayer::Deliver(const SequenceAsset::MarkerRef& ref) {
         auto* receiver = dynamic_cast<NotificationReceiver*>(components[i].get());
         if (!receiver || !components[i]->IsActiveAndEnabled()) continue;
         receiver->OnNotify(*this, *ref.marker);
-        if (gen != generation_) return false;
+        if (gen != generation_ || jumps != jumps_) return false;
     }
     return true;
 }

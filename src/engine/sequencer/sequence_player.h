@@ -48,7 +48,10 @@
 //   next Play() starts a fresh run with fresh behaviours.
 // - Replacing or stopping the sequence from inside its own evaluation (a hook or a marker) ends
 //   that evaluation at once: nothing more of the old run is called, and behaviours stay alive
-//   until the evaluation has unwound.
+//   until the evaluation has unwound. A jump (SetTime()) from inside it ends it too: no clip
+//   starts and no marker is delivered for the time the play head left, and the next frame's
+//   evaluation goes on from the new time, markers at it included (a cut-scene wait that sends
+//   the play head back to its start).
 // - Players evaluate in the Sequencer phase of the frame, in the order they were enabled.
 //   Evaluating never allocates; building a run does.
 // - With `reportEvents` set the player writes `sequence` {player: its object's name, name: the
@@ -149,6 +152,7 @@ private:
     double time_ = 0.0;
     double evaluationDelta_ = 0.0;
     uint64_t generation_ = 0;
+    uint64_t jumps_ = 0;  // SetTime() calls, so that an evaluation sees a jump made inside it
     int evaluating_ = 0;
     bool playing_ = false;
     bool paused_ = false;
