@@ -59,7 +59,7 @@ using Driver = std::function<int(GameSession& session, ScriptInputSource& script
 
 int RunSession(Run run, const Options& options, const std::filesystem::path& contentRoot, std::ostream& err,
                const Driver& drive) {
-    GameSession session({contentRoot, options.dataDir, options.seed});
+    GameSession session({contentRoot, options.dataDir, options.seed, options.leveltest});
     engine::World& world = session.GetWorld();
     world.Events().SetStream(run.events);
     if (run.echo) world.Events().AddListener([out = run.echo](const std::string& line) { *out << line << '\n'; });

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "game/flow/level_state.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -24,6 +26,8 @@ Persistent keys, in this order: --data-dir DIR, then $VEK_DATA_DIR, then the use
 Input script (--input), one event per line, '#' starts a comment:
   FRAME key KEY down|up     FRAME stick X Y     FRAME button attack|dodge|qte down|up
   FRAME click OPERATION     FRAME quit
+Start points (--leveltest): None 0 (the keys decide), 从头开始 1 (the main menu), 第一阶段 2 to
+第五阶段 6 (phases 1 to 5).
 Window: J attack, K QTE, O dodge, WASD stick, Escape pause, F1 debug view; mouse or touch on the
 on-screen joystick and buttons; a gamepad (left stick, A attack, B dodge, Y QTE, Start pause).
 --screenshot also works without a display (SDL_VIDEODRIVER=offscreen).
@@ -62,6 +66,15 @@ const CLI::Validator kFrameStep(
     },
     "");  // the type name says it already
 
+const CLI::Validator kLevelTest(
+    [](std::string& text) -> std::string {
+        if (game::LevelTestFromName(text)) return "";
+        std::string names;
+        for (std::string_view name : game::kLevelTestNames) names += (names.empty() ? "" : ", ") + std::string(name);
+        return "must be a start point (" + names + ") or its number 0 to 6, got '" + text + "'";
+    },
+    "");  // the type name says it already
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -72,7 +85,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     Options options;
     bool headless = false;
     bool validate = false;
-    std::string input, events, dataDir, content, screenshot, audioOut;
+    std::string input, events, dataDir, content, screenshot, audioOut, leveltest;
 
     auto* validateFlag = app.add_flag("--validate", validate, "Check all content, print every error, exit 1 if any");
     auto* headlessFlag = app.add_flag("--headless", headless, "Run without a window at a fixed frame step");
@@ -104,6 +117,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         app.add_option("--audio-out", audioOut, "Write the mixed sound of a headless run to FILE (48 kHz 16-bit WAV)")
             ->type_name("FILE");
 
+    auto* leveltestOption =
+        app.add_option("--leveltest", leveltest, "Start point of every load of the scene, whatever the keys say")
+            ->type_name("NAME")
+            ->check(kLevelTest);
+
     headlessFlag->needs(frames);
     audioOption->needs(headlessFlag);
     frames->needs(headlessFlag);
@@ -113,7 +131,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->excludes(eventsOption)
         ->excludes(seed)
         ->excludes(dataOption)
-        ->excludes(screenshotOption);
+        ->excludes(screenshotOption)
+        ->excludes(leveltestOption);
 
     try {
         app.parse(argc, argv);
@@ -136,6 +155,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     if (*audioOption) options.audioOut = audioOut;
     if (*dataOption) options.dataDir = dataDir;
     if (*contentOption) options.content = content;
+    if (*leveltestOption) options.leveltest = static_cast<int>(*game::LevelTestFromName(leveltest));
     return {options, kExitOk};
 }
 

@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;  // PNG to write (with --at-frame)
     std::optional<std::filesystem::path> audioOut;    // WAV of the mixed sound of a headless run
     int64_t atFrame = 0;                              // frame a screenshot captures, 0 is the first
+    std::optional<int> leveltest;                     // start-point override (a LevelTest value)
 };
 
 /// Exit codes of the command.

@@ -10,6 +10,7 @@
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/ui_button.h"
 #include "game/actor/input_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/game_types.h"
 
 #include <ostream>
@@ -71,6 +72,7 @@ bool GameSession::Start(std::ostream& err) {
 
     p.assets = std::make_unique<engine::Assets>(p.settings.contentRoot, p.registry);
     p.world.SetSceneLoader(engine::MakeSceneLoader(*p.assets));
+    if (p.settings.leveltest) p.world.System<game::StartOverride>().leveltest = game::LevelTest{*p.settings.leveltest};
     if (!p.world.LoadSceneNow(kGameScene)) {
         err << "vek: cannot load the scene '" << kGameScene << "' from " << p.settings.contentRoot.string() << '\n';
         return false;

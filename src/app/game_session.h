@@ -34,6 +34,7 @@ public:
         std::filesystem::path contentRoot;
         std::optional<std::filesystem::path> dataDir;  // else $VEK_DATA_DIR, else the user's data folder
         uint32_t seed = 0;
+        std::optional<int> leveltest;  // a LevelTest value applied to every load of the scene
     };
 
     explicit GameSession(const Settings& settings);

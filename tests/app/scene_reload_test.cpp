@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         dataDir_ = std::filesystem::path(testing::TempDir()) / "vek_scene_reload";
         std::filesystem::remove_all(dataDir_);
-        session_ = std::make_unique<GameSession>(GameSession::Settings{VEK_CONTENT_DIR, dataDir_, 0});
+        session_ = std::make_unique<GameSession>(GameSession::Settings{VEK_CONTENT_DIR, dataDir_, 0, {}});
         std::ostringstream err;
         ASSERT_TRUE(session_->Start(err)) << err.str();
         World().Events().AddListener([this](const std::string& line) {

@@ -9,6 +9,7 @@
 #include "engine/render/gl_window.h"
 #include "engine/ui/fixed_joystick.h"
 #include "game/actor/input_manager.h"
+#include "game/flow/level_state.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@
 
 namespace vek::app {
 namespace {
+
+// The duel of phase 4: the player's intents come from the devices alone, no scripted walk.
+constexpr int kPhase4 = static_cast<int>(game::LevelTest::第四阶段);
 
 using engine::Vec2;
 
@@ -35,7 +39,7 @@ protected:
         dataDir_ = std::filesystem::path(testing::TempDir()) /
                    (std::string("vek_window_input_") + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir_);
-        session_ = std::make_unique<GameSession>(GameSession::Settings{VEK_CONTENT_DIR, dataDir_, 0});
+        session_ = std::make_unique<GameSession>(GameSession::Settings{VEK_CONTENT_DIR, dataDir_, 0, kPhase4});
         std::ostringstream err;
         ASSERT_TRUE(session_->Start(err)) << err.str();
         std::string error;

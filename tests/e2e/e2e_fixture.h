@@ -2,6 +2,7 @@
 // with a data folder of its own, so no test touches the user's persistent keys.
 #pragma once
 
+#include "e2e/e2e_scripts.h"
 #include "e2e/event_lines.h"
 #include "e2e/run_process.h"
 
@@ -66,6 +67,11 @@ protected:
         std::vector<EventLine> events = ParseEventLog(Read(Path("events.jsonl")), error);
         EXPECT_EQ(error, "");
         return events;
+    }
+
+    /// `Headless` on the duel of phase 3 with the player's stick free (e2e_scripts.h).
+    std::vector<EventLine> Fight(int frames, const std::string& script) {
+        return Headless(frames, kTakeTheStick + script, kFight);
     }
 
     std::filesystem::path dir_;

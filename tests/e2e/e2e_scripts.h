@@ -1,7 +1,15 @@
 // Input scripts shared by end-to-end tests of the fight.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace vek::e2e {
+
+/// The duel from the start of phase 3, whatever the keys say, and the lines that take the stick
+/// back from the phase's scripted walk in the first frame (a joystick push, then its release).
+inline const std::vector<std::string> kFight{"--leveltest", "第三阶段"};
+inline constexpr const char* kTakeTheStick = "0 stick 1 0\n2 stick 0 0\n";
 
 /// The player stands still through the boss's opening leap and cut, then taps J three times half a
 /// second apart: A1, A2 and the finisher A3 land on the boss.

@@ -53,7 +53,7 @@ int ExpectHitEffectsSpawnAndReturn(const std::vector<EventLine>& events, const c
 }
 
 TEST_F(Effects, EveryHurtSpawnsItsHitEffectWhichReturnsAfterItsLifetimeAndIsReused) {
-    std::vector<EventLine> events = Headless(420, kComboScript);
+    std::vector<EventLine> events = Fight(420, kComboScript);
     EXPECT_GE(ExpectHitEffectsSpawnAndReturn(events, "hurt"), 4);
 
     std::map<std::pair<std::string, std::string>, int> spawns;  // (name, id) -> spawns
@@ -71,7 +71,7 @@ TEST_F(Effects, EveryHurtSpawnsItsHitEffectWhichReturnsAfterItsLifetimeAndIsReus
 
 TEST_F(Effects, APerfectDodgeSpawnsTheBlowsEffectAndTheDodgeLeavesDust) {
     // The dodge starts just before the boss's opening leap lands.
-    std::vector<EventLine> events = Headless(200, "48 button dodge down\n51 button dodge up\n");
+    std::vector<EventLine> events = Fight(200, "48 button dodge down\n51 button dodge up\n");
     EXPECT_EQ(ExpectHitEffectsSpawnAndReturn(events, "dodge"), 1);
     const bool dust = std::any_of(events.begin(), events.end(), [](const EventLine& e) {
         return e.kind == "effect" && e.Field("name") == "DashDust" && e.Field("action") == "spawn" && e.frame == 49;

@@ -11,7 +11,7 @@ namespace {
 class HitSound : public VekTest {};
 
 TEST_F(HitSound, EveryCountedHitOfTheComboFightPlaysItsAttackersSound) {
-    std::vector<EventLine> events = Headless(320, kComboScript);
+    std::vector<EventLine> events = Fight(320, kComboScript);
     int counted = 0;
     int byPlayer = 0;
     for (auto it = events.begin(); it != events.end(); ++it) {

@@ -34,7 +34,7 @@ protected:
         if (begin == std::string::npos || end == std::string::npos) return {};
         std::string boss = scene.substr(begin, end + 1 - begin);
         if (!ReplaceOnce(boss, "name: Boss\n", "name: Boss2\n") || !ReplaceOnce(boss, "ID: Boss\n", "ID: Boss2\n") ||
-            !ReplaceOnce(boss, "position: [0, 0, 5]", "position: [-2, 0, -3]") ||
+            !ReplaceOnce(boss, "position: [-16, 0, 14]", "position: [-2, 0, -3]") ||
             !ReplaceOnce(boss, "tree: trees/boss.yaml", "tree: trees/bystander.yaml"))
             return {};
         scene.insert(end + 1, boss);
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(HitStop, EveryCountedHitShakesTheScreenWithItsWindowsVelocityAndTime) {
-    std::vector<EventLine> events = Headless(320, kComboScript);
+    std::vector<EventLine> events = Fight(320, kComboScript);
     int hurts = 0;
     for (auto it = events.begin(); it != events.end(); ++it) {
         if (it->kind != "hit" || it->Field("outcome") == "ignore") continue;
@@ -62,7 +62,7 @@ TEST_F(HitStop, EveryCountedHitShakesTheScreenWithItsWindowsVelocityAndTime) {
 }
 
 TEST_F(HitStop, TheFinishersCameraHoldsThroughItsHitStop) {
-    std::vector<EventLine> events = Headless(320, kComboScript);
+    std::vector<EventLine> events = Fight(320, kComboScript);
     std::vector<const EventLine*> cameras;
     const EventLine* finisherHit = nullptr;
     bool finisher = false;
@@ -85,7 +85,7 @@ TEST_F(HitStop, TheFinishersCameraHoldsThroughItsHitStop) {
 TEST_F(HitStop, OneWindowHurtsTwoTargetsEachOnce) {
     content_ = ContentWithSecondBoss(Path("content"));
     ASSERT_FALSE(content_.empty()) << "the shipped scene no longer has the \"Boss\" block this test copies";
-    std::vector<EventLine> events = Headless(320, kComboScript);
+    std::vector<EventLine> events = Fight(320, kComboScript);
 
     // Each of the player's skills holds one attack window: its counted hits, by target.
     struct Window {

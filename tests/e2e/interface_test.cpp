@@ -1,6 +1,7 @@
 // The interface end to end: its animators announce their states, and a script's click reaches
 // the operation of the button it presses.
 #include "e2e/e2e_fixture.h"
+#include "e2e/e2e_scripts.h"
 
 #include <stb_image.h>
 
@@ -22,7 +23,7 @@ bool HasUi(const std::vector<EventLine>& events, const std::string& animator, co
 }
 
 TEST_F(Interface, EveryAnimatorAnnouncesItsDefaultStateOnTheFirstFrame) {
-    const std::vector<EventLine> events = Headless(3, "");
+    const std::vector<EventLine> events = Fight(3, "");
     for (const char* animator :
          {"菜单", "边框", "操控", "星星血量", "QTE按钮", "成就", "结束语", "上震动边框", "摇杆提示"})
         EXPECT_TRUE(HasUi(events, animator, "Idle", 0)) << animator;
@@ -82,8 +83,9 @@ TEST_F(Interface, AClickOnAButtonWhoseOperationTheGameLacksIsAWarning) {
 
 TEST_F(Interface, TheHudsChineseLabelIsDrawnOnItsPanel) {
     const fs::path file = Path("hud.png");
-    const ProcessResult run = Vek({"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame", "5"},
-                                  {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    const ProcessResult run =
+        Vek({"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame", "5", "--leveltest", "第三阶段"},
+            {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
     if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL context: " << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     int width = 0, height = 0, channels = 0;

@@ -33,7 +33,8 @@ std::string OnPath(const std::string& program) {
 class Screenshot : public VekTest {
 protected:
     std::vector<std::string> Args(const fs::path& file) const {
-        return {"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame", "10"};
+        return {"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame",
+                "10",        "--leveltest",   "第三阶段"};
     }
 
     /// The picture is the expected size and shows a scene, not a blank: many colours, none

@@ -28,15 +28,17 @@ protected:
     }
 };
 
-TEST_F(VekAudio, ThePhaseOnePieceFadesInFromTheFirstFrameAndPlaysOnWithoutClipping) {
+TEST_F(VekAudio, APhasesPieceFadesInFromTheFirstFrameAndPlaysOnWithoutClipping) {
+    // Phase 3 from the start: its piece (8) begins with a one-second fade (phase 1 would lower it
+    // as the player approaches).
     const std::filesystem::path wav = Path("run.wav");
-    std::vector<EventLine> events = Headless(240, "", {"--audio-out", wav.string()});
+    std::vector<EventLine> events = Headless(240, "", {"--audio-out", wav.string(), "--leveltest", "第三阶段"});
     int musicEvents = 0;
     for (const EventLine& e : events)
         if (e.kind == "music") {
             ++musicEvents;
             EXPECT_EQ(e.frame, 0);
-            EXPECT_EQ(e.Field("index"), "4");
+            EXPECT_EQ(e.Field("index"), "8");
         }
     EXPECT_EQ(musicEvents, 1);
 

@@ -107,7 +107,7 @@ TEST_F(VekHeadless, HoldingJOpensTheAttackIntentForPointTwoSecondsOfGameTime) {
 }
 
 TEST_F(VekHeadless, ThePlayerEntersWithBirthThenRestsInALoopingIdle) {
-    std::vector<EventLine> events = Headless(180, "");
+    std::vector<EventLine> events = Fight(180, "");
     std::vector<EventLine> skills;
     for (const EventLine& e : events)
         if (e.kind == "skill" && e.Field("actor") == "主角") skills.push_back(e);
@@ -124,7 +124,7 @@ TEST_F(VekHeadless, WalkingUpToTheBossAndAttackingChainsTheComboAndHurtsIt) {
     // The boss opens with its leap, which knocks the player over, and cuts at it as it gets up;
     // once up again, three taps of J half a second apart chain A1, A2 and A3. The run is
     // deterministic.
-    std::vector<EventLine> events = Headless(400, kComboScript);
+    std::vector<EventLine> events = Fight(400, kComboScript);
     std::vector<std::string> chain;
     bool bossHurt = false;
     for (const EventLine& e : events) {
@@ -139,7 +139,7 @@ TEST_F(VekHeadless, WalkingUpToTheBossAndAttackingChainsTheComboAndHurtsIt) {
 }
 
 TEST_F(VekHeadless, ABossBlowHurtsAPlayerWhoStandsStill) {
-    std::vector<EventLine> events = Headless(600, "");
+    std::vector<EventLine> events = Fight(600, "");
     auto hurt = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
         return e.kind == "hit" && e.Field("attacker") == "Boss" && e.Field("target") == "主角" &&
                e.Field("outcome") == "hurt";

@@ -16,14 +16,7 @@ float GameClock(engine::World& world) { return static_cast<float>(world.GetTime(
 engine::TaskStatus ChangeLevel::OnUpdate() {
     GameManager* flow = GameManager::Instance(GetWorld());
     if (!flow) return engine::TaskStatus::Success;  // the call ends here without the game flow
-    switch (Get(Level)) {
-        case 3: flow->阶段3开始(); break;
-        case 4: flow->阶段4开始(); break;
-        case 5: flow->阶段4结束(); break;
-        case 6: flow->阶段5开始(); break;
-        case 7: flow->阶段5结束(); break;
-        case 8: flow->最后B的初始化(); break;
-    }
+    flow->RunPhaseStep(Get(Level));
     return engine::TaskStatus::Success;
 }
 

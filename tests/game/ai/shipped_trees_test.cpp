@@ -106,7 +106,7 @@ TEST_F(ShippedTreesTest, TheBossTreeCutsWhenCloseUnderItsCoolDownAndStrikesOrApp
     engine::Object& target = w.world.CreateObject("Player");
     target.GetTransform().SetPosition({0.0f, 0.0f, 2.0f});
     boss.sm->Target = &target;
-    boss.sm->Phase = 0;  // not yet placed by the game flow: the tree opens the fight in phase 1
+    boss.sm->Phase = 1;  // the game's phase 2
     auto& tree = boss.object->AddComponent<engine::BehaviorTree>();
     tree.SetTree(Tree("trees/boss.yaml"));
     boss.sm->behaviorTree = &tree;

@@ -104,9 +104,11 @@ public:
         return engine::ClipTransition{.clip = clip, .fadeDuration = 0.0f, .speed = 1.0f, .normalizedStartTime = 0.0f};
     }
 
-    /// A GameManager in the scene with the given progress.
+    /// A GameManager in the scene holding the given progress. Disabled, so its start-up (which
+    /// would choose a progress of its own) never runs; the service and the progress stay.
     GameManager& AddGameManager(LevelState progress) {
         GameManager& game = world.CreateObject("GameManager").AddComponent<GameManager>();
+        game.SetEnabled(false);
         game.游戏进度 = progress;
         return game;
     }

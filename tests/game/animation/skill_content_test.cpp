@@ -73,7 +73,7 @@ protected:
                                    const std::string& stateFields = "", const std::string& extraComponents = "") {
         Write("scenes/Vek.yaml", R"(objects:
   - name: GameManager
-    components: [{type: GameManager, playerState: /Player}]
+    components: [{type: GameManager, playerState: /Player, Leveltest: 第一阶段}]
   - name: Player
     components:
       - {type: StateManager, ID: P, am: ., rigid: .)" +

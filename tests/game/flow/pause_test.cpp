@@ -43,7 +43,8 @@ protected:
         skills_->Play();
         game_ = &world_.CreateObject("GameManager").AddComponent<GameManager>();
         game_->enemyState = boss_;
-        game_->游戏进度 = LevelState::阶段3;
+        game_->Leveltest = LevelTest::第三阶段;  // start-up puts the fight in phase 3
+        game_->游戏进度 = LevelState::阶段3;     // already before the first frame
     }
 
     void PressEscape() {
@@ -84,7 +85,7 @@ TEST_F(Pause, EscapeStopsTimeAndContinueRestoresTheSavedScaleEvenADoubleRequest)
 }
 
 TEST_F(Pause, EscapeInTheMainMenuDoesNothing) {
-    game_->游戏进度 = LevelState::主菜单;
+    game_->Leveltest = LevelTest::从头开始;  // start-up opens the main menu
     PressEscape();
     EXPECT_FALSE(game_->暂停中);
     EXPECT_EQ(Scale(), 1.0f);
