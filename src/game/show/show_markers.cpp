@@ -56,6 +56,15 @@ void RegisterEggMarker(engine::TypeRegistry& registry, std::string kind) {
 
 }  // namespace
 
+void ShowBeginMarker::Excute(engine::Transform& parent, StateManager*) const {
+    if (开始id != 4) return;
+    if (GameManager* game = GameManager::Instance(WorldOf(parent))) game->转阶段4开始();
+}
+
+void TimeLineMarker::Excute(engine::Transform& parent, StateManager*) const {
+    if (GameManager* game = GameManager::Instance(WorldOf(parent))) game->开始演出(目标timeline.Get(), 循环);
+}
+
 void SuspendMarker::Excute(engine::Transform& parent, StateManager*) const {
     if (GameManager* game = GameManager::Instance(WorldOf(parent))) game->暂停游戏();
 }
@@ -91,6 +100,13 @@ void cd3Marker::Excute(engine::Transform& parent, StateManager* sm) const {
 
 void RegisterShowMarkers(engine::TypeRegistry& registry) {
     using engine::RegisterMarkerKind;
+    RegisterMarkerKind<ShowBeginMarker>(registry, "ShowBeginMarker").Field("开始id", &ShowBeginMarker::开始id);
+    RegisterMarkerKind<TimeLineMarker>(registry, "TimeLineMarker")
+        .Field("目标timeline", &TimeLineMarker::目标timeline)
+        .Field("循环", &TimeLineMarker::循环)
+        .Validate([](const TimeLineMarker& m, engine::ValidationContext& v) {
+            if (!m.目标timeline) v.Error("目标timeline", "a sequence marker needs the sequence it starts");
+        });
     RegisterMarkerKind<SuspendMarker>(registry, "SuspendMarker");
     RegisterMarkerKind<UnTimeScaleMarker>(registry, "UnTimeScaleMarker");
     RegisterEggMarker<cd2Marker>(registry, "cd2Marker");

@@ -5,6 +5,10 @@
 // - None applies the progress test. Each reaches its services through the receiving object's
 //   world; a missing service or part ends the marker at that step, and steps already taken keep
 //   their effect.
+// - ShowBeginMarker: with `开始id` 4, GameManager.转阶段4开始 (the closing begins); other ids do
+//   nothing.
+// - TimeLineMarker: GameManager.开始演出(目标timeline, 循环): the director switches to that sequence,
+//   looping when `循环`.
 // - SuspendMarker: GameManager.暂停游戏 (the global time scale to 0).
 // - UnTimeScaleMarker: the SequencePlayer on the receiving object advances in real time from now
 //   on (UpdateMode::Unscaled), so a later SuspendMarker freezes the fight but not the cut-scene.
@@ -20,6 +24,7 @@
 
 #include "engine/content/asset_ref.h"
 #include "engine/math/math.h"
+#include "engine/sequencer/sequence.h"
 #include "game/markers/timeline_marker_info.h"
 
 namespace vek::engine {
@@ -27,6 +32,17 @@ class TypeRegistry;
 }
 
 namespace vek::game {
+
+struct ShowBeginMarker : TimelineMarkerInfo {
+    int 开始id = 0;
+    void Excute(engine::Transform& parent, StateManager* sm) const override;
+};
+
+struct TimeLineMarker : TimelineMarkerInfo {
+    engine::AssetRef<engine::SequenceAsset> 目标timeline;
+    bool 循环 = false;
+    void Excute(engine::Transform& parent, StateManager* sm) const override;
+};
 
 struct SuspendMarker : TimelineMarkerInfo {
     void Excute(engine::Transform& parent, StateManager* sm) const override;

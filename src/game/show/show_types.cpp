@@ -7,6 +7,8 @@
 #include "game/show/show_markers.h"
 #include "game/show/show_tracks.h"
 
+#include <cmath>
+
 namespace vek::game {
 
 void RegisterShowTypes(engine::TypeRegistry& registry) {
@@ -30,6 +32,17 @@ void RegisterShowTypes(engine::TypeRegistry& registry) {
         .Field("shader参数", &Shader2Clip::shader参数)
         .Field("自定义曲线", &Shader2Clip::自定义曲线)
         .Field("溶解方向", &Shader2Clip::溶解方向);
+    RegisterTrackKind<ShowTrack, ShowClip>(registry, "ShowTrack", "ShowClip")
+        .Field("响应按键", &ShowClip::响应按键)
+        .Field("不跳转", &ShowClip::不跳转)
+        .Field("跳转时间", &ShowClip::跳转时间)
+        .Validate([](const ShowClip& clip, engine::ValidationContext& v) {
+            if (!(clip.跳转时间 >= 0.0f) || !std::isfinite(clip.跳转时间))
+                v.Error("跳转时间", "must be a time in the cut-scene, at least 0 s");
+        });
+    RegisterTrackKind<ShowEventTrack, ShowEventClip>(registry, "ShowEventTrack", "ShowEventClip")
+        .Field("阶段", &ShowEventClip::阶段)
+        .Field("Level", &ShowEventClip::Level);
     RegisterTrackKind<SuperShowTrack, SuperShowClip>(registry, "SuperShowTrack", "SuperShowClip")
         .Field("备注", &SuperShowClip::备注)
         .Field("时长", &SuperShowClip::时长)

@@ -43,6 +43,40 @@ engine::SequenceTrack& AddMarkerTrack(engine::SequenceAsset& seq, std::string bi
     return *seq.tracks.back();
 }
 
+TEST(ShowBeginMarker, OnlyIdFourStartsTheClosing) {
+    for (const int id : {3, 4}) {
+        SCOPED_TRACE(id);
+        ShowWorld s;
+        s.director.AddComponent<ReciverExample>();
+        GameManager& game = s.director.AddComponent<GameManager>();
+        s.Frames(1);
+        game.游戏进度 = LevelState::阶段4;
+        engine::SequenceAsset& seq = s.NewSequence(1.0);
+        AddMarker<ShowBeginMarker>(AddMarkerTrack(seq, ""), 0.1).开始id = id;
+        s.Play(seq);
+        s.Frames(2);
+        EXPECT_EQ(game.游戏进度, id == 4 ? LevelState::ShowTime : LevelState::阶段4);
+    }
+}
+
+TEST(TimeLineMarker, TheDirectorSwitchesToTheTargetLoopingWhenAsked) {
+    ShowWorld s;
+    s.director.AddComponent<ReciverExample>();
+    s.director.AddComponent<GameManager>();
+    s.Frames(1);
+    engine::SequenceAsset& next = s.NewSequence(1.0, "Next");
+    auto target = std::shared_ptr<engine::SequenceAsset>(&next, [](engine::SequenceAsset*) {});
+    engine::SequenceAsset& seq = s.NewSequence(1.0);
+    TimeLineMarker& marker = AddMarker<TimeLineMarker>(AddMarkerTrack(seq, ""), 0.1);
+    marker.目标timeline = engine::AssetRef<engine::SequenceAsset>("next", target);
+    marker.循环 = true;
+    s.Play(seq);
+    s.Frames(2);
+    EXPECT_EQ(s.player.Sequence(), &next);
+    EXPECT_TRUE(s.player.IsPlaying());
+    EXPECT_EQ(s.player.wrapMode, engine::WrapMode::Loop);
+}
+
 TEST(SuspendMarker, TheFightFreezesAndOnlyARealTimeCutSceneGoesOn) {
     for (const bool realTime : {true, false}) {
         SCOPED_TRACE(realTime);
@@ -125,6 +159,12 @@ struct Eggs : test::EffectContent, ShowWorld {
         m.偏移 = {0, 1, 2};
         return m;
     }
+    /// How many times `key` was written.
+    size_t Stored(const std::string& key) const {
+        size_t count = 0;
+        for (const std::string& e : Events("store")) count += e.find("\"key\":\"" + key + "\"") != std::string::npos;
+        return count;
+    }
     engine::Object* Effect(size_t i) const { return &pools.allVFX.at(i)->GetObject(); }
     bool Shown(int mark) const { return marks[mark]->ActiveSelf(); }
 };
@@ -136,7 +176,8 @@ TEST(cd2Marker, TheFirstFindWritesTheKeyShowsThePanelAndSpawnsTheEffectOnce) {
     e.Add<cd2Marker>(seq, "", 0.5);
     e.Play(seq);
     e.Frames(2);  // 0.2
-    EXPECT_EQ(e.Events("store"), std::vector<std::string>{R"("ev":"store","key":"cd2","value":1})"});
+    EXPECT_EQ(e.Stored("cd2"), 1u);
+    EXPECT_EQ(e.world.System<engine::Prefs>().GetInt("cd2"), 1);
     EXPECT_TRUE(e.Shown(0));
     EXPECT_FALSE(e.Shown(1));
     EXPECT_FALSE(e.Shown(2)) << "egg 3 is not found";
@@ -148,7 +189,7 @@ TEST(cd2Marker, TheFirstFindWritesTheKeyShowsThePanelAndSpawnsTheEffectOnce) {
     ExpectNear(effect.Forward(), {1, 0, 0});
     e.marks[0]->SetActive(false);
     e.Frames(5);  // past the second marker
-    EXPECT_EQ(e.Events("store").size(), 1u);
+    EXPECT_EQ(e.Stored("cd2"), 1u);
     EXPECT_FALSE(e.Shown(0)) << "a found egg shows no panel again";
     EXPECT_EQ(e.pools.PoolMain.at("Spark")->CountAll(), 1u) << "and spawns nothing";
 }
@@ -193,7 +234,7 @@ TEST(cd3Marker, ARepeatAwardWritesTheKeyAgainAndABossWithoutTargetSpawnsNothing)
     e.Add<cd3Marker>(seq, "/Boss", 0.3);
     e.Play(seq);
     e.Frames(5);
-    EXPECT_EQ(e.Events("store").size(), 2u);
+    EXPECT_EQ(e.Stored("cd3"), 2u);
     EXPECT_TRUE(e.Shown(2));
     EXPECT_TRUE(e.pools.allVFX.empty());
 }

@@ -20,10 +20,10 @@ class ShowWorld {
 public:
     // Outlive the world, as loaded content does.
     std::deque<engine::SequenceAsset> sequences;
+    std::vector<std::string> events;  // event lines from "ev" on; outlive the world that writes them
     engine::World world;
     engine::Object& director = world.CreateObject("Director");
     engine::SequencePlayer& player = director.AddComponent<engine::SequencePlayer>();
-    std::vector<std::string> events;  // event lines from "ev" on
 
     ShowWorld() {
         world.Events().AddListener(
