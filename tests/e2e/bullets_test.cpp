@@ -30,7 +30,7 @@ Shots ReadShots(const std::vector<EventLine>& events) {
 }
 
 TEST_F(Bullets, AnOrbShotSpawnsHitsThePlayerAndRetiresOnTheBlow) {
-    const std::vector<EventLine> events = Headless(420, kBackAway);
+    const std::vector<EventLine> events = Fight(420, kBackAway);
     const Shots s = ReadShots(events);
     ASSERT_EQ(s.spawned.size(), 1u);
     const EventLine& spawn = *s.spawned.begin()->second;
@@ -45,7 +45,8 @@ TEST_F(Bullets, AnOrbShotSpawnsHitsThePlayerAndRetiresOnTheBlow) {
 }
 
 TEST_F(Bullets, AVolleySpawnsThreeOrbsWhichAllGoBackToTheirPool) {
-    const std::vector<EventLine> events = Headless(560, kBackAway, {"--seed", "1"});
+    const std::vector<EventLine> events =
+        Headless(560, std::string(kTakeTheStick) + kBackAway, {"--leveltest", "第三阶段", "--seed", "1"});
     const Shots s = ReadShots(events);
     ASSERT_EQ(s.spawned.size(), 3u);
     for (const auto& [id, spawn] : s.spawned) {

@@ -206,4 +206,11 @@ std::vector<EventLine> ParseEventLog(std::string_view text, std::string& error) 
     return events;
 }
 
+const EventLine* Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key,
+                      const std::string& value) {
+    for (const EventLine& e : events)
+        if (e.kind == kind && e.Field(key) == value) return &e;
+    return nullptr;
+}
+
 }  // namespace vek::e2e

@@ -31,4 +31,8 @@ std::optional<EventLine> ParseEventLine(std::string_view line, std::string& erro
 /// Every line of a log; stops at the first bad line ("line N: why" in `error`).
 std::vector<EventLine> ParseEventLog(std::string_view text, std::string& error);
 
+/// The first event of `kind` whose `key` field reads `value`, or null.
+const EventLine* Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key,
+                      const std::string& value);
+
 }  // namespace vek::e2e

@@ -11,13 +11,6 @@ namespace {
 
 using PauseRun = VekTest;
 
-const EventLine* Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key,
-                      const std::string& value) {
-    auto it = std::find_if(events.begin(), events.end(),
-                           [&](const EventLine& e) { return e.kind == kind && e.Field(key) == value; });
-    return it == events.end() ? nullptr : &*it;
-}
-
 TEST_F(PauseRun, EscapeFreezesUnderThePauseMusicAndContinueBringsBothBack) {
     const std::vector<EventLine> events = Fight(90, "5 key Escape down\n6 key Escape up\n60 click 暂停后继续\n");
     const EventLine* fight = Find(events, "music", "index", "8");

@@ -55,6 +55,8 @@ TEST_F(VekCommand, BadArgumentsExitTwoAndNameTheArgument) {
           Path("no/such/dir/e.jsonl").string()},
          "--events"},
         {{"--validate", "--content", Path("missing").string()}, "--content"},
+        {{"--headless", "--frames", "5", "--leveltest", "第六阶段"}, "--leveltest: must be a start point"},
+        {{"--headless", "--frames", "5", "--leveltest", "7"}, "--leveltest"},
     };
     for (const auto& [args, fragment] : cases) {
         SCOPED_TRACE(args.back());
