@@ -1,8 +1,10 @@
 // Bullets in the shipped fight: once the player backs away, the boss gathers an orb (or a fan of
 // three) and launches it; every orb spawned goes back to its pool, the one that reaches the
-// player hurts it as the attacker and bursts on the blow.
+// player hurts it as the attacker and bursts on the blow. In the fourth fight phase the storm
+// is called, and its thunder bolts fall on the player at rest; before it, the storm is still.
 #include "e2e/e2e_fixture.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -14,48 +16,89 @@ using Bullets = VekTest;
 /// The player backs away from the boss after its opening blows, out of reach of its club.
 constexpr const char* kBackAway = "150 stick 0 -1\n260 stick 0 0\n";
 
-struct Shots {
-    std::map<std::string, const EventLine*> spawned, retired;  // by id
-    std::vector<const EventLine*> orbHits;
+/// One bullet's use: its spawn and the retire of the same pooled instance that followed.
+struct Flight {
+    const EventLine* spawn = nullptr;
+    const EventLine* retire = nullptr;
 };
+
+struct Shots {
+    std::vector<Flight> flights;  // in spawn order
+    std::vector<const EventLine*> orbHits, boltHits;
+};
+
+/// Every bullet spawned is named `name`, and each one spawned before `frame` went back to its
+/// pool later in the run.
+void ExpectAllRetired(const Shots& s, const std::string& name, int64_t frame) {
+    for (const Flight& f : s.flights) {
+        if (f.spawn->frame >= frame) continue;
+        SCOPED_TRACE("bullet " + f.spawn->Field("id") + " spawned in frame " + std::to_string(f.spawn->frame));
+        EXPECT_EQ(f.spawn->Field("name"), name);
+        ASSERT_NE(f.retire, nullptr);
+        EXPECT_GT(f.retire->frame, f.spawn->frame);
+    }
+}
+
+bool Played(const std::vector<EventLine>& events, const std::string& actor, const std::string& skill) {
+    return std::any_of(events.begin(), events.end(), [&](const EventLine& e) {
+        return e.kind == "skill" && e.Field("actor") == actor && e.Field("name") == skill;
+    });
+}
 
 /// The bullet events and the orbs' hits of `events`, which must outlive the result.
 Shots ReadShots(const std::vector<EventLine>& events) {
     Shots s;
+    std::map<std::string, size_t> flying;  // id -> its flight
     for (const EventLine& e : events) {
-        if (e.kind == "bullet") (e.Field("action") == "spawn" ? s.spawned : s.retired)[e.Field("id")] = &e;
+        if (e.kind == "bullet" && e.Field("action") == "spawn") {
+            flying[e.Field("id")] = s.flights.size();
+            s.flights.push_back({&e});
+        } else if (e.kind == "bullet" && flying.contains(e.Field("id"))) {
+            s.flights[flying[e.Field("id")]].retire = &e;
+            flying.erase(e.Field("id"));
+        }
         if (e.kind == "hit" && e.Field("attacker") == "BossOrb") s.orbHits.push_back(&e);
+        if (e.kind == "hit" && e.Field("attacker") == "ThunderBolt") s.boltHits.push_back(&e);
     }
     return s;
 }
 
 TEST_F(Bullets, AnOrbShotSpawnsHitsThePlayerAndRetiresOnTheBlow) {
-    const std::vector<EventLine> events = Fight(420, kBackAway);
+    const std::vector<EventLine> events = Headless(420, kBackAway, {"--leveltest", "第二阶段"});
     const Shots s = ReadShots(events);
-    ASSERT_EQ(s.spawned.size(), 1u);
-    const EventLine& spawn = *s.spawned.begin()->second;
-    EXPECT_EQ(spawn.Field("name"), "单发");
+    ASSERT_EQ(s.flights.size(), 1u);
+    const Flight& orb = s.flights[0];
+    EXPECT_EQ(orb.spawn->Field("name"), "单发");
     ASSERT_EQ(s.orbHits.size(), 1u);
     EXPECT_EQ(s.orbHits[0]->Field("target"), "主角");
     EXPECT_EQ(s.orbHits[0]->Field("outcome"), "hurt");
-    ASSERT_TRUE(s.retired.contains(spawn.Field("id")));
-    const EventLine& retire = *s.retired.at(spawn.Field("id"));
-    EXPECT_EQ(retire.frame, s.orbHits[0]->frame) << "the orb bursts on the blow";
-    EXPECT_GT(retire.frame, spawn.frame);
+    ASSERT_NE(orb.retire, nullptr);
+    EXPECT_EQ(orb.retire->frame, s.orbHits[0]->frame) << "the orb bursts on the blow";
+    const bool spark = std::any_of(events.begin(), events.end(), [&](const EventLine& e) {
+        return e.frame == orb.retire->frame && e.kind == "effect" && e.Field("name") == "BossHitSpark";
+    });
+    EXPECT_TRUE(spark) << "the blow still leaves its hit effect on the player";
+    EXPECT_GT(orb.retire->frame, orb.spawn->frame);
+    EXPECT_FALSE(Played(events, "雷电", "Strike")) << "the storm waits for the fourth phase";
 }
 
 TEST_F(Bullets, AVolleySpawnsThreeOrbsWhichAllGoBackToTheirPool) {
-    const std::vector<EventLine> events =
-        Headless(560, std::string(kTakeTheStick) + kBackAway, {"--leveltest", "第三阶段", "--seed", "1"});
+    const std::vector<EventLine> events = Headless(560, kBackAway, {"--leveltest", "第三阶段", "--seed", "1"});
     const Shots s = ReadShots(events);
-    ASSERT_EQ(s.spawned.size(), 3u);
-    for (const auto& [id, spawn] : s.spawned) {
-        SCOPED_TRACE("orb " + id);
-        EXPECT_EQ(spawn->Field("name"), "齐射");
-        ASSERT_TRUE(s.retired.contains(id));
-        EXPECT_GT(s.retired.at(id)->frame, spawn->frame);
-    }
+    ASSERT_EQ(s.flights.size(), 3u);
+    ExpectAllRetired(s, "齐射", 560);
     EXPECT_GE(s.orbHits.size(), 1u);
+}
+
+TEST_F(Bullets, InTheFourthPhaseTheStormIsCalledAndItsBoltsFallOnThePlayerAtRest) {
+    const std::vector<EventLine> events = Headless(400, "", {"--leveltest", "第四阶段"});
+    EXPECT_TRUE(Played(events, "Boss", "CallThunder"));
+    EXPECT_TRUE(Played(events, "雷电", "Strike"));
+    const Shots s = ReadShots(events);
+    ASSERT_GE(s.flights.size(), 4u) << "two bolts a strike, one strike after another";
+    ExpectAllRetired(s, "雷击", 400 - 90);  // a bolt lasts 1.4 s
+    ASSERT_GE(s.boltHits.size(), 1u);
+    EXPECT_EQ(s.boltHits[0]->Field("target"), "主角");
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ void BehaviorTree::Tick() {
     if (TreeInstance* instance = Instance()) instance->Tick(restartWhenComplete);
 }
 
+void BehaviorTree::Awake() {
+    if (!startEnabled) SetEnabled(false);
+}
+
 void BehaviorTree::Start() { Instance(); }
 
 void BehaviorTree::OnEnable() { GetWorld().System<BehaviorTreeSystem>().Add(*this); }

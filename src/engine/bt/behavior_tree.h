@@ -30,6 +30,9 @@ public:
     /// Start the root again on the tick after it finishes (else stay idle until disabled and
     /// enabled again).
     bool restartWhenComplete = true;
+    /// Run from the start. When false the component disables itself when it wakes and stays off
+    /// until something enables it.
+    bool startEnabled = true;
 
     /// The variables of this actor's instance (built now if needed); empty without a tree. Values
     /// found in it stay valid until SetTree or the component's destruction.
@@ -39,6 +42,7 @@ public:
     void Tick();
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

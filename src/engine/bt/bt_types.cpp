@@ -87,7 +87,8 @@ void RegisterBehaviorTreeTypes(TypeRegistry& registry) {
 
     registry.Component<BehaviorTree>("BehaviorTree")
         .Field("tree", &BehaviorTree::tree_)
-        .Field("restartWhenComplete", &BehaviorTree::restartWhenComplete);
+        .Field("restartWhenComplete", &BehaviorTree::restartWhenComplete)
+        .Field("startEnabled", &BehaviorTree::startEnabled);
 }
 
 }  // namespace vek::engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/actor/state_manager.h"
+#include "game/flow/game_manager.h"
 
 namespace vek::game {
 
@@ -15,6 +16,11 @@ void ControlMarker::Excute(engine::Transform&, StateManager* sm) const {
 
 void DestoryMarker::Excute(engine::Transform&, StateManager* sm) const {
     if (sm) RetireBullet(*sm);
+}
+
+void ThunderSwitchMarker::Excute(engine::Transform& parent, StateManager*) const {
+    const GameManager* game = GameManager::Instance(parent.GetObject().GetWorld());
+    if (StateManager* thunder = game ? game->ThunderManagerState.Get() : nullptr) thunder->AISwitch(开启);
 }
 
 }  // namespace vek::game

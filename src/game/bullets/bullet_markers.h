@@ -1,4 +1,5 @@
-// Marker kinds that spawn, command and retire bullets. Each runs through TimelineMarkerInfo::Excute; `sm` is the actor whose receiver got the
+// Marker kinds that spawn, command and retire bullets, and the one that switches the thunder
+// manager. Each runs through TimelineMarkerInfo::Excute; `sm` is the actor whose receiver got the
 // marker and each kind ends where a reference it needs is missing.
 #pragma once
 
@@ -23,6 +24,13 @@ struct ControlMarker : TimelineMarkerInfo {
 
 /// Fired by a bullet's own sequence: retires the bullet (RetireBullet).
 struct DestoryMarker : TimelineMarkerInfo {
+    void Excute(engine::Transform& parent, StateManager* sm) const override;
+};
+
+/// Switches the thunder manager's AI (GameManager::ThunderManagerState, AISwitch) on (开启) or
+/// off, whichever actor fired it; nothing happens without a GameManager or a thunder manager.
+struct ThunderSwitchMarker : TimelineMarkerInfo {
+    bool 开启 = false;  // switch on
     void Excute(engine::Transform& parent, StateManager* sm) const override;
 };
 

@@ -77,6 +77,7 @@ void RegisterBulletTypes(engine::TypeRegistry& registry) {
         .Field("子弹名称", &ControlMarker::子弹名称)
         .Field("技能名称", &ControlMarker::技能名称);
     RegisterMarkerKind<DestoryMarker>(registry, "DestoryMarker");
+    RegisterMarkerKind<ThunderSwitchMarker>(registry, "ThunderSwitchMarker").Field("开启", &ThunderSwitchMarker::开启);
 
     ShotFields(engine::RegisterTrackKind<BulletTrack, BulletClip>(registry, "BulletTrack", "BulletClip"));
     engine::RegisterTrackKind<BulletSwitchTrack, BulletSwitchClip>(registry, "BulletSwitchTrack", "BulletSwitchClip")

@@ -142,16 +142,25 @@ void BattleManager::Contact(engine::Object& volume) {
 
 void BattleManager::CommonTail(StateManager& target, WeaponManager& W) {
     W.AddAttackTarget(target);
+    // The blow's shake and effect are the window's, also when an on-hit marker ends the
+    // attacker's skill (a bullet that bursts on the blow), which resets the weapon at once.
+    const struct {
+        engine::Vec3 velocity, offset;
+        float shakeTime, unbindTime;
+        engine::Curve shakeCurve;
+        engine::ImpulseShape shakeModel;
+        engine::AssetPath vfx;
+    } blow{W.velocity, W.Offset, W.ShakeTime, W.UnBindTime, W.ShakeCurve, W.ShakeModel, W.VFX};
     W.SendHitMessage();
     CameraManager* camera = CameraManager::Instance(GetWorld());
     if (!camera) return;
-    camera->ShakeScreen(W.velocity, W.ShakeTime, W.ShakeCurve, W.ShakeModel);
-    if (!W.VFX) return;
-    engine::Object* effect = PoolManager::Spawn(GetWorld(), W.VFX, W.UnBindTime, nullptr);
+    camera->ShakeScreen(blow.velocity, blow.shakeTime, blow.shakeCurve, blow.shakeModel);
+    if (!blow.vfx) return;
+    engine::Object* effect = PoolManager::Spawn(GetWorld(), blow.vfx, blow.unbindTime, nullptr);
     if (!effect) return;
     engine::Transform& place = effect->GetTransform();
     place.SetParent(&target.GetTransform(), true);
-    place.SetLocalPosition(W.Offset);
+    place.SetLocalPosition(blow.offset);
     place.SetForward(target.GetTransform().Forward());
 }
 

@@ -18,7 +18,8 @@
 //      (CameraManager), then, when W.VFX is set, the hit effect: spawned from the effect pool
 //      (PoolManager::Spawn with W.UnBindTime and no actor), made a child of the target at local
 //      position W.Offset, facing the target's forward. Each step ends the tail when its service
-//      is missing.
+//      is missing. The shake and the effect use W's settings as they were when the tail began,
+//      even when an on-hit marker has ended the attacker's skill (and so reset W) meanwhile.
 // - Perfect dodge: the slow-motion routine `countDown` runs on the GameManager (MyTimeScale)
 //   unless the progress is 阶段2 or 阶段5; the target gains 3 MP in 阶段5, else 2.
 // - Hurt: a target that is not the player character has its behaviour tree switched off; the

@@ -180,5 +180,28 @@ TEST_F(TreeContent, ASceneCarriesATreeOnAnObject) {
     EXPECT_EQ(boss->GetComponent<BehaviorTree>()->TreeName(), "trees/idle.yaml");
 }
 
+TEST_F(TreeContent, ATreeAuthoredToStartDisabledRunsOnlyOnceEnabled) {
+    Write("trees/storm.yaml", "type: BehaviorTreeAsset\nroot: {type: Act, label: strike}\n");
+    Write("scenes/Arena.yaml", R"(objects:
+  - name: Storm
+    components:
+      - type: Recorder
+      - {type: BehaviorTree, tree: trees/storm.yaml, startEnabled: false}
+)");
+    registry.Component<Recorder>("Recorder");
+    const SceneBuild build = LoadScene(world, *assets, "Arena");
+    ASSERT_TRUE(build.Ok()) << build.errors.front().ToString();
+    Object* storm = world.Find("Storm");
+    ASSERT_NE(storm, nullptr);
+    auto* tree = storm->GetComponent<BehaviorTree>();
+    world.Step(kFrame);
+    world.Step(kFrame);
+    EXPECT_FALSE(tree->Enabled());
+    EXPECT_EQ(storm->GetComponent<Recorder>()->Take(), "");
+    tree->SetEnabled(true);
+    world.Step(kFrame);
+    EXPECT_EQ(storm->GetComponent<Recorder>()->Take(), "+strike strike -strike");
+}
+
 }  // namespace
 }  // namespace vek::engine::test

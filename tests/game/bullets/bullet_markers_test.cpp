@@ -2,7 +2,9 @@
 // flies, hits and retires, how its shooter commands it by name, and the spawns that cannot happen.
 #include "bullets_world.h"
 
+#include "engine/camera/camera_impulse.h"
 #include "engine/core/object.h"
+#include "game/camera/camera_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,13 @@ TEST(BulletMarker, TheBulletBecomesAnActorOfTheShootersSideAndFollowsNothing) {
 
 TEST(BulletMarker, ABulletFliesAtItsTargetHitsItAndRetiresOnTheBlow) {
     BulletsWorld e;
+    engine::Object& cameras = e.world.CreateObject("CameraManager");
+    cameras.AddComponent<CameraManager>().Default = &cameras.AddComponent<engine::CameraImpulseSource>();
+    std::vector<std::string> tail;  // the blow's shake and effect
+    e.world.Events().AddListener([&tail](const std::string& line) {
+        if (line.find("\"ev\":\"shake\"") != std::string::npos || line.find("\"name\":\"Spark\"") != std::string::npos)
+            tail.push_back(line.substr(line.find("\"ev\"")));
+    });
     StateManager* bullet = e.Fire(BulletsWorld::Shot("Orb1", "Fly", BulletType::Default, {0, 1, 1}));
     ASSERT_NE(bullet, nullptr);
     const int id = BulletsWorld::IdOf(*bullet);
@@ -88,7 +97,11 @@ TEST(BulletMarker, ABulletFliesAtItsTargetHitsItAndRetiresOnTheBlow) {
     EXPECT_FALSE(bullet->GetObject().ActiveSelf()) << "the blow's DestoryMarker returned it to its pool";
     EXPECT_TRUE(e.b.sm->SonList.empty());
     EXPECT_EQ(e.bullets.back(), BulletEvent("Orb1", id, "retire"));
-    EXPECT_TRUE(e.pools.allVFX.empty());
+    EXPECT_EQ(tail, (std::vector<std::string>{"\"ev\":\"shake\",\"velocity\":[0,0.2,0],\"time\":0.3}",
+                                              "\"ev\":\"effect\",\"name\":\"Spark\",\"id\":2,\"action\":\"spawn\"}"}))
+        << "the blow keeps the window's shake and effect although the bullet is gone";
+    ASSERT_EQ(e.pools.allVFX.size(), 1u);
+    EXPECT_EQ(e.pools.allVFX[0]->GetTransform().Parent(), &e.p.object->GetTransform());
 
     // The pool hands the same instance out again, placed and commanded afresh.
     StateManager* again = e.Fire(BulletsWorld::Shot("Orb2", "Hover"));
@@ -140,19 +153,25 @@ TEST(ControlMarker, CommandsEveryLiveBulletOfThatNameAndNoOther) {
     EXPECT_EQ(second->currentState, "Fly");
 }
 
-TEST(ControlMarker, ABulletBackInItsPoolByItsLifetimeStaysListedButIsNotCommanded) {
-    BulletsWorld e;
-    StateManager* bullet = e.Fire(BulletsWorld::Shot("Orb", "Hover"));
-    ASSERT_NE(bullet, nullptr);
-    e.Frames(static_cast<int>(5.2 * 60));  // past its DestoryTime
-    EXPECT_FALSE(bullet->GetObject().ActiveSelf());
-    EXPECT_EQ(e.bullets.back(), BulletEvent("Orb", BulletsWorld::IdOf(*bullet), "retire"));
-    EXPECT_EQ(e.b.sm->SonList.size(), 1u);
-    ControlMarker control;
-    control.子弹名称 = "Orb";
-    control.技能名称 = "Fly";
-    control.Excute(e.b.object->GetTransform(), e.b.sm);
-    EXPECT_NE(bullet->currentState, "Fly");
+TEST(ControlMarker, ABulletBackInItsPoolOtherwiseStaysListedButIsNotCommanded) {
+    for (bool clearAll : {false, true}) {
+        SCOPED_TRACE(clearAll ? "cleared with every pooled object" : "its lifetime over");
+        BulletsWorld e;
+        StateManager* bullet = e.Fire(BulletsWorld::Shot("Orb", "Hover"));
+        ASSERT_NE(bullet, nullptr);
+        if (clearAll)
+            e.pools.清理全部();
+        else
+            e.Frames(static_cast<int>(5.2 * 60));  // past its DestoryTime
+        EXPECT_FALSE(bullet->GetObject().ActiveSelf());
+        EXPECT_EQ(e.bullets.back(), BulletEvent("Orb", BulletsWorld::IdOf(*bullet), "retire"));
+        EXPECT_EQ(e.b.sm->SonList.size(), 1u);
+        ControlMarker control;
+        control.子弹名称 = "Orb";
+        control.技能名称 = "Fly";
+        control.Excute(e.b.object->GetTransform(), e.b.sm);
+        EXPECT_NE(bullet->currentState, "Fly");
+    }
 }
 
 TEST(BulletMarker, SpawnsThatCannotHappenEndWithoutHarm) {
@@ -206,6 +225,20 @@ TEST(DestoryMarker, WithoutAShooterTheBulletStillGoesBackToItsPool) {
     retire.Excute(bullet->GetTransform(), bullet);
     EXPECT_FALSE(bullet->GetObject().ActiveSelf());
     EXPECT_EQ(bullet->currentState, "Idle");
+}
+
+TEST(DestoryMarker, ABulletWithoutAnIdleSkillStaysInPlayAndListed) {
+    BulletsWorld e;
+    test::Actor bare = e.w.f.AddActor("Bare", CharacterType::Bullet);
+    bare.object->AddComponent<ResetEffectByTime>();
+    e.w.f.Activate();
+    e.Frames(1);
+    bare.sm->parent = e.b.sm;
+    e.b.sm->AddSonList(*bare.sm);
+    DestoryMarker retire;
+    retire.Excute(bare.object->GetTransform(), bare.sm);
+    EXPECT_EQ(e.b.sm->SonList.size(), 1u);
+    EXPECT_TRUE(bare.object->ActiveSelf());
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // Templates: "Orb" (templates/bullets/Orb.yaml), a bullet actor (id "Orb") with a hit volume
 // "Hit" (a 1 x 1 x 1 trigger, closed until an attack window opens it) and three skills: "Idle"
 // (rest, looping), "Hover" (2 s, no motion) and "Fly" (1 s at 10 units per second along its
-// heading, an attack window from 0 to 0.9 s that hurts with Hurt_Back, a DestoryMarker at 0.95 s,
+// heading, an attack window from 0 to 0.9 s that hurts with Hurt_Back, shakes the screen by
+// (0, 0.2, 0) for 0.3 s and leaves a "Spark" on the actor hit, a DestoryMarker at 0.95 s,
 // and a DestoryMarker on its "Hit Track", so a blow that lands retires it); it returns to its
 // pool 5 s after its spawn at the latest. "Spark" (templates/effects/Spark.yaml), a pooled effect
 // that is no actor.
@@ -74,7 +75,8 @@ tracks:
   - type: AttackTrack
     name: AttackTrack
     clips:
-      - {start: 0, duration: 0.9, settings: {type: AttackClip, damageAnim: Hurt_Back, damageLevel: level_2}}
+      - {start: 0, duration: 0.9, settings: {type: AttackClip, damageAnim: Hurt_Back, damageLevel: level_2,
+         velocity: [0, 0.2, 0], ShakeTime: 0.3, VFX: templates/effects/Spark.yaml}}
   - type: MarkerTrack
     name: Markers
     markers: [{type: DestoryMarker, time: 0.95}]
