@@ -80,15 +80,14 @@ TEST_F(CutScene, EggsTwoAndThreeGoToThePatientAndOutliveTheProgram) {
     EXPECT_EQ(egg3->Field("value"), "1");
     EXPECT_EQ(All(first, "ui", "state", "展示").size(), 2u) << "each find shows the achievement panel";
     const auto marks = All(first, "effect", "name", "EggFound");
-    EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const EventLine* e) { return e->Field("action") == "spawn"; }),
-              2)
+    EXPECT_EQ(
+        std::count_if(marks.begin(), marks.end(), [](const EventLine* e) { return e->Field("action") == "spawn"; }), 2)
         << "and marks the place";
     ASSERT_NE(Find(first, "progress", "state", "阶段2"), nullptr) << "the stick answered the phase-2 wait";
 
     // Run 2 on the same keys: the menu now offers a restart; lingering in its opening again finds
     // nothing new.
-    const std::vector<EventLine> second =
-        Headless(80, "5 click 主菜单重新开始\n70 key J down\n71 key J up\n", kSlow);
+    const std::vector<EventLine> second = Headless(80, "5 click 主菜单重新开始\n70 key J down\n71 key J up\n", kSlow);
     const EventLine* wait = Find(second, "hint", "key", "J");
     ASSERT_NE(wait, nullptr);
     EXPECT_LE(wait->frame, 70 - 36) << "the answer comes past the egg's place in the wait";
