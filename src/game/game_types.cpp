@@ -22,6 +22,7 @@
 #include "game/markers/marker_types.h"
 #include "game/props/props_types.h"
 #include "game/tracks/track_types.h"
+#include "game/show/show_types.h"
 #include "game/ui/ui_service_types.h"
 
 namespace vek::game {
@@ -49,6 +50,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterAiTypes(registry);
     RegisterUiServiceTypes(registry);
     RegisterPropTypes(registry);
+    RegisterShowTypes(registry);
     RegisterActorChecks(registry);
 }
 

@@ -11,6 +11,11 @@ namespace {
 
 using GameFlow = VekTest;
 
+// The answers to the cut-scenes' waits, at 0.05 s frames: J in the opening, the stick pushed
+// sideways in the phase-2 cut-scene.
+const std::string kAnswerOpening = "30 key J down\n31 key J up\n";
+const std::string kAnswerPhase2 = "140 stick 1 0\n142 stick 0 0\n";
+
 const EventLine* FindStore(const std::vector<EventLine>& events, const std::string& key, const std::string& value) {
     auto it = std::find_if(events.begin(), events.end(), [&](const EventLine& e) {
         return e.kind == "store" && e.Field("key") == key && e.Field("value") == value;
@@ -30,15 +35,15 @@ TEST_F(GameFlow, AFirstLaunchOpensTheMainMenu) {
 }
 
 TEST_F(GameFlow, StartPlaysTheOpeningIntoPhaseOneAndItsCheckpoint) {
-    // 0.05 s frames: the opening runs 4.5 s.
-    const std::vector<EventLine> events = Headless(120, "5 click 主菜单开始游戏\n", {"--dt", "0.05"});
+    // 0.05 s frames: the opening runs 4.5 s, once its wait is answered with J.
+    const std::vector<EventLine> events = Headless(120, "5 click 主菜单开始游戏\n" + kAnswerOpening, {"--dt", "0.05"});
     const EventLine* show = Find(events, "progress", "state", "ShowTime");
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->frame, 5);
     EXPECT_NE(Find(events, "ui", "state", "主界面退出"), nullptr);
     const EventLine* phase1 = Find(events, "progress", "state", "阶段1");
     ASSERT_NE(phase1, nullptr);
-    EXPECT_GT(phase1->time, 4.0) << "after the opening";
+    EXPECT_GT(phase1->frame, 30) << "after the opening, whose wait was answered at frame 30";
     const EventLine* checkpoint = FindStore(events, "阶段", "1");
     ASSERT_NE(checkpoint, nullptr);
     EXPECT_EQ(checkpoint->frame, phase1->frame);
@@ -61,7 +66,8 @@ TEST_F(GameFlow, LeveltestStartsEachPhase) {
 
 TEST_F(GameFlow, ACheckpointSurvivesARestartOfTheProgram) {
     // First run: the opening, the approach and the phase-2 cut-scene reach the checkpoint 2.
-    const std::vector<EventLine> first = Headless(260, "5 click 主菜单开始游戏\n", {"--dt", "0.05"});
+    const std::vector<EventLine> first =
+        Headless(260, "5 click 主菜单开始游戏\n" + kAnswerOpening + kAnswerPhase2, {"--dt", "0.05"});
     ASSERT_NE(FindStore(first, "阶段", "2"), nullptr);
     ASSERT_NE(Find(first, "progress", "state", "阶段2"), nullptr);
 

@@ -29,7 +29,23 @@ void SequencePlayer::SetSequence(const SequenceAsset* sequence) {
 
 void SequencePlayer::SetTime(double seconds) {
     time_ = std::clamp(seconds, 0.0, Duration());
+    ++jumps_;
     MarkFresh();
+    if (run_) Report("jump");
+}
+
+void SequencePlayer::Report(std::string_view action) const {
+    if (!reportEvents || !sequence_) return;
+    GetWorld().Events().Emit(
+        "sequence", {{"player", GetObject().Name()}, {"name", sequence_->name}, {"action", action}, {"time", time_}});
+}
+
+Object* SequencePlayer::Resolve(std::string_view path) const {
+    Object& self = GetObject();
+    if (path.empty() || path == ".") return &self;
+    if (path.front() == '/') return GetWorld().Find(path);
+    Transform* found = self.GetTransform().Find(path);
+    return found ? &found->GetObject() : nullptr;
 }
 
 void SequencePlayer::MarkFresh() {
@@ -102,14 +118,7 @@ void SequencePlayer::BuildRun() {
     Object& self = GetObject();
     for (size_t t = 0; t < tracks.size(); ++t) {
         const SequenceTrack& track = *tracks[t];
-        Object* bound = nullptr;
-        if (track.binding.empty() || track.binding == ".") {
-            bound = &self;
-        } else if (track.binding.front() == '/') {
-            bound = GetWorld().Find(track.binding);
-        } else if (Transform* found = self.GetTransform().Find(track.binding)) {
-            bound = &found->GetObject();
-        }
+        Object* bound = Resolve(track.binding);
         if (!bound)
             GetWorld().GetLog().Warn("sequence '{}' on '{}': track '{}' binds to '{}', which does not exist",
                                      sequence_->name, self.Name(), track.name, track.binding);
@@ -123,6 +132,7 @@ void SequencePlayer::BuildRun() {
     }
     Run& built = *run;
     run_ = std::move(run);
+    Report("play");
     const uint64_t gen = generation_;
     ++evaluating_;  // keep behaviours alive if a hook ends this run
     for (auto& c : built.clips) {
@@ -141,6 +151,7 @@ void SequencePlayer::BuildRun() {
 void SequencePlayer::EndRun() {
     frozen_ = false;
     if (!run_) return;
+    Report("stop");
     ++generation_;
     Run& run = *run_;
     retired_.push_back(std::move(run_));  // freed once no hook of it is running
@@ -236,6 +247,9 @@ void SequencePlayer::EvaluateFrame() {
 
 bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, bool jump, double delta) {
     const uint64_t gen = generation_;
+    const uint64_t jumps = jumps_;
+    // A replacement, a stop or a jump made by a hook or a marker ends this evaluation.
+    auto moved = [&] { return gen != generation_ || jumps != jumps_; };
     Run* run = run_.get();
     const SequenceAsset& seq = *run->sequence;
     evaluationDelta_ = delta;
@@ -244,7 +258,7 @@ bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, boo
         if (!c.active || IsActiveAt(seq.tracks[c.track]->clips[c.clip], to)) continue;
         c.active = false;
         c.behaviour->OnClipStopped(Context(*run, c));
-        if (gen != generation_) return false;
+        if (moved()) return false;
     }
     for (auto& c : clips) {
         if (c.active) continue;
@@ -254,20 +268,20 @@ bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, boo
             c.behaviour->OnClipStarted(Context(*run, c));
         } else if (!jump && (includeFrom ? clip.start >= from : clip.start > from) && clip.End() <= to) {
             c.behaviour->OnClipStarted(Context(*run, c));
-            if (gen != generation_) return false;
+            if (moved()) return false;
             c.behaviour->OnClipStopped(Context(*run, c));
         }
-        if (gen != generation_) return false;
+        if (moved()) return false;
     }
     for (auto& c : clips) {
         if (!c.active) continue;
         c.behaviour->BeforeEvaluate(Context(*run, c));
-        if (gen != generation_) return false;
+        if (moved()) return false;
     }
     for (auto& c : clips) {
         if (!c.active) continue;
         c.behaviour->Evaluate(Context(*run, c));
-        if (gen != generation_) return false;
+        if (moved()) return false;
     }
     if (jump) return true;
     const auto& markers = seq.MarkersByTime();
@@ -277,13 +291,14 @@ bool SequencePlayer::EvaluateRange(double from, double to, bool includeFrom, boo
                                              [](double t, const SequenceAsset::MarkerRef& m) { return t < m.time; });
     for (; it != markers.end() && it->time <= to; ++it) {
         if (it->track >= 0 && seq.tracks[it->track]->muted) continue;
-        if (!Deliver(*it) || gen != generation_) return false;
+        if (!Deliver(*it) || moved()) return false;
     }
     return true;
 }
 
 bool SequencePlayer::Deliver(const SequenceAsset::MarkerRef& ref) {
     const uint64_t gen = generation_;
+    const uint64_t jumps = jumps_;
     Object* target = ref.track < 0 ? &GetObject() : run_->bindings[ref.track].Get();
     if (!target) return true;
     const auto& components = target->Components();
@@ -292,7 +307,7 @@ bool SequencePlayer::Deliver(const SequenceAsset::MarkerRef& ref) {
         auto* receiver = dynamic_cast<NotificationReceiver*>(components[i].get());
         if (!receiver || !components[i]->IsActiveAndEnabled()) continue;
         receiver->OnNotify(*this, *ref.marker);
-        if (gen != generation_) return false;
+        if (gen != generation_ || jumps != jumps_) return false;
     }
     return true;
 }

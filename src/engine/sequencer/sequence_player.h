@@ -48,9 +48,16 @@
 //   next Play() starts a fresh run with fresh behaviours.
 // - Replacing or stopping the sequence from inside its own evaluation (a hook or a marker) ends
 //   that evaluation at once: nothing more of the old run is called, and behaviours stay alive
-//   until the evaluation has unwound.
+//   until the evaluation has unwound. A jump (SetTime()) from inside it ends it too: no clip
+//   starts and no marker is delivered for the time the play head left, and the next frame's
+//   evaluation goes on from the new time, markers at it included (a cut-scene wait that sends
+//   the play head back to its start).
 // - Players evaluate in the Sequencer phase of the frame, in the order they were enabled.
 //   Evaluating never allocates; building a run does.
+// - With `reportEvents` set the player writes `sequence` {player: its object's name, name: the
+//   sequence's name, action, time} to the world's event log: "play" when Play() builds a run (time
+//   the start time), "jump" when SetTime() moves the play head of a run (time the new time), "stop"
+//   when a run ends (Stop(), SetSequence(), the end of a None sequence; time where it was).
 #pragma once
 
 #include "engine/core/core.h"
@@ -76,6 +83,12 @@ public:
 
     WrapMode wrapMode = WrapMode::Hold;
     UpdateMode updateMode = UpdateMode::Scaled;
+    /// Writes the run's starts, jumps and stops to the event log (see the contract).
+    bool reportEvents = false;
+
+    /// The object at `path` as track bindings resolve it: empty or "." is this player's object,
+    /// "/Root/a" a path from a scene root, "a/b" a descendant of this object; nullptr if absent.
+    Object* Resolve(std::string_view path) const;
 
     void Play();
     void Pause();
@@ -131,6 +144,7 @@ private:
     ClipContext Context(const Run& run, const ClipRun& c) const;
     bool IsActiveAt(const SequenceClip& clip, double t) const;
     void FreeRetired();
+    void Report(std::string_view action) const;
 
     const SequenceAsset* sequence_ = nullptr;
     std::unique_ptr<Run> run_;
@@ -138,6 +152,7 @@ private:
     double time_ = 0.0;
     double evaluationDelta_ = 0.0;
     uint64_t generation_ = 0;
+    uint64_t jumps_ = 0;  // SetTime() calls, so that an evaluation sees a jump made inside it
     int evaluating_ = 0;
     bool playing_ = false;
     bool paused_ = false;

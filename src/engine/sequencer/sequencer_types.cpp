@@ -73,7 +73,8 @@ void RegisterSequencerTypes(TypeRegistry& registry) {
 
     registry.Component<SequencePlayer>("SequencePlayer")
         .Field("wrapMode", &SequencePlayer::wrapMode)
-        .Field("updateMode", &SequencePlayer::updateMode);
+        .Field("updateMode", &SequencePlayer::updateMode)
+        .Field("reportEvents", &SequencePlayer::reportEvents);
 }
 
 }  // namespace vek::engine

@@ -66,6 +66,8 @@ engine::TypeBuilder<T>& ShotFields(engine::TypeBuilder<T>&& builder) {
 
 }  // namespace
 
+void CheckBulletShot(const BulletShot& shot, engine::ValidationContext& v) { CheckShot(shot, v); }
+
 void RegisterBulletTypes(engine::TypeRegistry& registry) {
     using engine::RegisterMarkerKind;
     registry.Enum<BulletType>("BulletType", {{"Default", 0}, {"AttactTarget", 1}, {"world", 2}, {"Thunder", 3}});

@@ -3,7 +3,8 @@
 
 namespace vek::engine {
 class TypeRegistry;
-}
+class ValidationContext;
+}  // namespace vek::engine
 
 namespace vek::game {
 
@@ -12,5 +13,9 @@ namespace vek::game {
 /// types registered first. Bullet templates are checked when content loads: a readable template
 /// whose root carries ResetEffectByTime, StateManager and AnimationManager.
 void RegisterBulletTypes(engine::TypeRegistry& registry);
+
+struct BulletShot;
+/// The load-time check of a shot's settings that every bullet spawner's kind runs.
+void CheckBulletShot(const BulletShot& shot, engine::ValidationContext& v);
 
 }  // namespace vek::game

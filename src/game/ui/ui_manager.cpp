@@ -1,6 +1,7 @@
 #include "game/ui/ui_manager.h"
 
 #include "engine/core/object.h"
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/fixed_joystick.h"
@@ -141,6 +142,21 @@ void UIManager::Level5立柱缩小() {
     左立柱V2.x = left->anchoredPosition.x + kPillarStep;
     left->anchoredPosition = 左立柱V2;
     right->anchoredPosition = 右立柱V2;
+}
+
+void UIManager::展示成就() {
+    const engine::Prefs& prefs = GetWorld().System<engine::Prefs>();
+    const struct {
+        const char* key;
+        const engine::Weak<engine::Object>& found;
+        const engine::Weak<engine::Object>& missing;
+    } marks[] = {{"cd1", cd1开, cd1关}, {"cd2", cd2开, cd2关}, {"cd3", cd3开, cd3关}};
+    for (const auto& mark : marks) {
+        const bool found = prefs.GetInt(mark.key) == 1;
+        if (engine::Object* o = mark.found.Get()) o->SetActive(found);
+        if (engine::Object* o = mark.missing.Get()) o->SetActive(!found);
+    }
+    PlayFromStart(成就动画, "展示");
 }
 
 void UIManager::进入彩蛋() { PlayFromStart(成就动画, "彩蛋展开"); }

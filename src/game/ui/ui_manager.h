@@ -95,6 +95,9 @@ public:
     /// rest摇杆: releases the joystick (knob to the centre, output zero).
     void rest摇杆();
     void Level5立柱缩小();
+    /// 展示成就 (show achievements): each egg's panel mark cdN开 shown and cdN关 hidden when the
+    /// persistent key "cdN" is 1, the reverse otherwise; then "展示" plays from the start on 成就动画.
+    void 展示成就();
     void 进入彩蛋();
     void 退出彩蛋();
     void 结束语退出();

@@ -17,6 +17,7 @@ struct RecordingClip : ClipSettings {
     std::string label;
     Trace* trace = nullptr;
     std::function<void(const ClipContext&)> onStart;  // optional action when the clip starts
+    std::function<void(const ClipContext&)> onStop;   // optional action when the clip stops
     std::unique_ptr<ClipBehaviour> CreateBehaviour() const override;
 };
 
@@ -24,13 +25,17 @@ struct RecordingBehaviour : ClipBehaviour {
     std::string label;
     Trace* trace;
     std::function<void(const ClipContext&)> onStart;
+    std::function<void(const ClipContext&)> onStop;
     void Add(const char* hook) { trace->push_back(label + "." + hook); }
     void OnSequenceStarted(const ClipContext&) override { Add("seqStart"); }
     void OnClipStarted(const ClipContext& c) override {
         Add("start");
         if (onStart) onStart(c);
     }
-    void OnClipStopped(const ClipContext&) override { Add("stop"); }
+    void OnClipStopped(const ClipContext& c) override {
+        Add("stop");
+        if (onStop) onStop(c);
+    }
     void OnSequenceStopped(const ClipContext&) override { Add("seqStop"); }
     void BeforeEvaluate(const ClipContext&) override { Add("before"); }
     void Evaluate(const ClipContext& c) override { Add(c.bound ? "eval" : "eval(unbound)"); }
@@ -41,6 +46,7 @@ std::unique_ptr<ClipBehaviour> RecordingClip::CreateBehaviour() const {
     b->label = label;
     b->trace = trace;
     b->onStart = onStart;
+    b->onStop = onStop;
     return b;
 }
 
@@ -368,6 +374,67 @@ TEST_F(SequencerTest, UnscaledPlayersKeepPlayingAtTimeScaleZero) {
     Frames(4);
     EXPECT_NEAR(player.GetTime(), 0.4, 1e-6);
     EXPECT_EQ(other.GetTime(), 0.0);
+}
+
+TEST_F(SequencerTest, AReportingPlayerLogsPlaysJumpsAndStopsOfItsRuns) {
+    std::vector<std::string> lines;
+    world.Events().AddListener(
+        [&lines](const std::string& line) { lines.push_back(line.substr(line.find("\"ev\""))); });
+    SequenceAsset& seq = NewSequence();
+    seq.name = "Show";
+    AddClip(AddTrack(seq, "T"), "a", 0.0, 1.0);
+    player.wrapMode = WrapMode::None;
+    player.SetSequence(&seq);
+    player.SetTime(0.5);  // no run yet: nothing to report
+    player.Play();
+    player.Stop();
+    EXPECT_TRUE(lines.empty()) << "a player that does not report logs nothing";
+    player.reportEvents = true;
+    player.Play();
+    Frames(2);
+    player.SetTime(0.75);
+    Frames(3);  // runs off the end of a None sequence
+    const std::vector<std::string> want = {
+        R"("ev":"sequence","player":"Actor","name":"Show","action":"play","time":0})",
+        R"("ev":"sequence","player":"Actor","name":"Show","action":"jump","time":0.75})",
+        R"("ev":"sequence","player":"Actor","name":"Show","action":"stop","time":1})",
+    };
+    EXPECT_EQ(lines, want);
+    EXPECT_FALSE(player.IsPlaying());
+}
+
+TEST_F(SequencerTest, AJumpFromAHookEndsTheEvaluationAndTheNextFrameGoesOnFromTheNewTime) {
+    SequenceAsset& seq = NewSequence();
+    auto& track = AddTrack(seq, "T");
+    int stops = 0;
+    // "wait" sends the play head back to its start the first time it ends, as a cut-scene wait does.
+    AddClip(track, "wait", 0.1, 0.2).onStop = [&](const ClipContext& c) {
+        if (c.PlayerTime() >= 0.3 && stops++ == 0) c.player.SetTime(0.1);
+    };
+    AddClip(track, "after", 0.3, 0.5);
+    AddMarker(track.markers, "start", 0.1);
+    AddMarker(track.markers, "end", 0.3);
+    player.SetSequence(&seq);
+    player.Play();
+    Frames(2);  // 0.2
+    Take();
+    Frames(1);  // 0.3: the wait ends and jumps back; nothing past it starts or fires
+    EXPECT_EQ(Take(), (Trace{"wait.stop"}));
+    EXPECT_NEAR(player.GetTime(), 0.1, 1e-9);
+    Frames(1);  // 0.1 to 0.2: from the new time, its marker included
+    EXPECT_EQ(Take(), (Trace{"wait.start", "wait.before", "wait.eval", "marker start@Actor"}));
+    Frames(1);  // 0.3: this time the wait ends for good
+    EXPECT_EQ(Take(), (Trace{"wait.stop", "after.start", "after.before", "after.eval", "marker end@Actor"}));
+}
+
+TEST_F(SequencerTest, PathsResolveAsTrackBindingsDo) {
+    Object& child = world.CreateObject("Child", &actor.GetTransform());
+    Object& root = world.CreateObject("Elsewhere");
+    EXPECT_EQ(player.Resolve(""), &actor);
+    EXPECT_EQ(player.Resolve("."), &actor);
+    EXPECT_EQ(player.Resolve("Child"), &child);
+    EXPECT_EQ(player.Resolve("/Elsewhere"), &root);
+    EXPECT_EQ(player.Resolve("Missing"), nullptr);
 }
 
 TEST_F(SequencerTest, ManualPlayersMoveOnlyOnEvaluate) {
