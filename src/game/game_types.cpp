@@ -21,8 +21,8 @@
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
 #include "game/props/props_types.h"
-#include "game/tracks/track_types.h"
 #include "game/show/show_types.h"
+#include "game/tracks/track_types.h"
 #include "game/ui/ui_service_types.h"
 
 namespace vek::game {

@@ -1,6 +1,7 @@
-// The shipped fight is the same in every build: the event logs of fixed scripts hash to golden
-// values kept here, and the sanitizer tree runs this same test against the same values, so a
-// difference between optimisation levels or sanitizer instrumentation fails it too.
+// The shipped fight (phase 3, through the game flow) is the same in every build: the event logs of
+// fixed scripts hash to golden values kept here, and the sanitizer tree runs this same test
+// against the same values, so a difference between optimisation levels or sanitizer
+// instrumentation fails it too.
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
 
@@ -27,18 +28,18 @@ struct GoldenRun {
 // A change to the game that changes what these runs do changes their hashes: check the new logs
 // (the failure names them), then put the hashes the failure prints here, in the same commit.
 const GoldenRun kRuns[] = {
-    {"combo", 320, kComboScript, 0xdc1e6a0a858bab1aull},
+    {"combo", 320, kComboScript, 0xc8967f095c482bfcull},
     {"move and dodge", 240,
      "20 stick 1 0\n60 stick 0 1\n90 button dodge down\n93 button dodge up\n120 stick -0.7 -0.7\n150 stick 0 0\n"
      "160 key O down\n163 key O up\n180 key J down\n183 key J up\n",
-     0x4ba8423c1113f930ull},
+     0x5e5dcdb761e297dbull},
 };
 
 class Determinism : public VekTest {};
 
 TEST_F(Determinism, TheShippedScriptsGiveTheirGoldenEventLogs) {
     for (const GoldenRun& run : kRuns) {
-        Headless(run.frames, run.script);
+        Fight(run.frames, run.script);
         const std::string log = Read(Path("events.jsonl"));
         ASSERT_FALSE(log.empty()) << run.name;
         const uint64_t hash = Fnv1a(log);
