@@ -6,7 +6,6 @@
 #include "engine/core/world.h"
 #include "engine/particles/particle_scene.h"
 #include "engine/render/color_grading.h"
-#include "engine/render/color_grading_pass.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/driver_allocations.h"
@@ -15,12 +14,15 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
+#include "engine/render/pass_executor.h"
 #include "engine/render/render_camera.h"
+#include "engine/render/render_pipeline.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/shaders.h"
 #include "engine/render/ui_batch.h"
 #include "engine/render/ui_pass.h"
+#include "engine/render/volume.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -33,6 +35,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace vek::engine {
@@ -162,6 +165,8 @@ struct RendererLink final : WorldSystem {
 
 /// Everything that stays the same for all draws of one frame.
 struct FrameSetup {
+    Mat4 view;
+    Mat4 projection;
     Mat4 viewProj;
     Mat4 shadowMatrix;
     Vec3 cameraPos;
@@ -183,13 +188,16 @@ struct Renderer::Impl {
     int samples = 1;
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
-    std::unique_ptr<GlProgram> shadow, lines, overlay;
+    std::unique_ptr<GlProgram> shadow, lines, overlay, depthNormals;
     std::unique_ptr<ParticleRenderer> particles;
-    std::unique_ptr<ColorGradingPass> grading;
-    std::unique_ptr<UiPass> interface;  // made when a world first has an interface
+    std::unique_ptr<PassExecutor> passes;
+    RenderPassQueue queue;
+    GLuint inputFbo = 0, inputDepth = 0, inputNormals = 0;  // depth and normals, when a pass asks
+    std::unique_ptr<UiPass> interface;                      // made when a world first has an interface
     bool interfaceFailed = false;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
+    int dnModel = -1, dnNormalMatrix = -1, dnViewProj = -1, dnView = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
     std::vector<std::pair<float, GpuMesh>> capsules;
     StreamBuffer lineStream, overlayStream;
@@ -207,6 +215,10 @@ struct Renderer::Impl {
     FrameSetup Setup(const RenderCamera& camera, const DirectionalLight* light) const;
     void ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
     void MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
+    /// Depth and view-space normals of every mesh into the input targets (made on first use).
+    void DepthNormalsPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
+    /// The features' passes for this camera, queued and set up.
+    void QueuePasses(World& w, const CameraFrame& camera, Log& log);
     void DrawLines(DebugLines& debug, const Mat4& viewProj);
     void DrawOverlay(ScreenOverlay& overlay);
     void DrawInterface(UiBatch& batch, Log& log);
@@ -228,6 +240,9 @@ Renderer::Impl::~Impl() {
         if (id != white) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &shadowMap);
+    glDeleteTextures(1, &inputDepth);
+    glDeleteTextures(1, &inputNormals);
+    glDeleteFramebuffers(1, &inputFbo);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteRenderbuffers(1, &colorBuffer);
     glDeleteRenderbuffers(1, &depthBuffer);
@@ -252,7 +267,15 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
     if (!(particles = ParticleRenderer::Create(error))) return false;
-    if (!(grading = ColorGradingPass::Create(settings.width, settings.height, error))) return false;
+    if (!(depthNormals = GlProgram::Build(DepthNormalsShader(), error))) return false;
+    passes = PassExecutor::Create(
+        settings.width, settings.height, settings.textureRoot,
+        [this](const std::string& name, Log& log) { return Texture(name, log); }, error);
+    if (!passes) return false;
+    dnModel = depthNormals->Location("u_Model");
+    dnNormalMatrix = depthNormals->Location("u_NormalMatrix");
+    dnViewProj = depthNormals->Location("u_ViewProj");
+    dnView = depthNormals->Location("u_View");
     shadowModel = shadow->Location("u_Model");
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
@@ -418,19 +441,10 @@ const MaterialBinding& Renderer::Impl::Bind(const Material& material, Log& log) 
     binding->textures.assign(uniforms.size(), 0);
     for (size_t i = 0; i < uniforms.size(); ++i) {
         const MaterialUniform& u = uniforms[i];
-        switch (u.kind) {
-            case ParameterKind::Float: binding->values[i] = material.FindFloat(u.name); break;
-            case ParameterKind::Vector: {
-                const Vec4* value = material.FindColor(u.name);
-                if (!value) value = material.FindVector(u.name);
-                binding->values[i] = value ? &value->x : nullptr;
-                break;
-            }
-            case ParameterKind::Texture: {
-                const std::string* texture = material.FindTexture(u.name);
-                binding->textures[i] = Texture(texture ? *texture : std::string(), log);
-                break;
-            }
+        binding->values[i] = MaterialValue(material, u);
+        if (u.kind == ParameterKind::Texture) {
+            const std::string* texture = material.FindTexture(u.name);
+            binding->textures[i] = Texture(texture ? *texture : std::string(), log);
         }
     }
     return *binding;
@@ -445,7 +459,9 @@ FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLi
     FrameSetup frame{};
     const Transform& eye = camera.GetTransform();
     const float aspect = static_cast<float>(settings.width) / static_cast<float>(settings.height);
-    frame.viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    frame.view = camera.ViewMatrix();
+    frame.projection = camera.ProjectionMatrix(aspect);
+    frame.viewProj = frame.projection * frame.view;
     frame.cameraPos = eye.Position();
     frame.fogColor = Vec3(camera.clearColor);
     frame.fogDensity = 1.2f / camera.farClip;
@@ -555,21 +571,80 @@ void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame,
         const std::vector<MaterialUniform>& uniforms = shader.program->MaterialUniforms();
         for (size_t i = 0; i < uniforms.size(); ++i) {
             const MaterialUniform& u = uniforms[i];
-            const float* value = binding.values[i] ? binding.values[i] : &u.fallback.x;
-            switch (u.kind) {
-                case ParameterKind::Float: glUniform1f(u.location, *value); break;
-                case ParameterKind::Vector: glUniform4fv(u.location, 1, value); break;
-                case ParameterKind::Texture:
-                    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
-                    glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
-                    break;
+            if (u.kind != ParameterKind::Texture) {
+                UploadMaterialValue(u, binding.values[i]);
+                continue;
             }
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
+            glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
         }
         const GpuMesh& mesh = MeshFor(fit);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
     }
     glFrontFace(GL_CW);
+}
+
+void Renderer::Impl::QueuePasses(World& w, const CameraFrame& camera, Log& log) {
+    queue.Clear();
+    RenderPipeline* pipeline = w.System<RenderPipelines>().Active();
+    if (!pipeline) return;
+    for (const std::unique_ptr<RenderFeature>& feature : pipeline->features) {
+        if (!feature->created) {
+            feature->Create(passes->Shaders(), log);
+            feature->created = true;
+        }
+        feature->AddRenderPasses(queue, camera);
+    }
+    queue.Sort();
+    for (RenderPass* pass : queue.Passes()) pass->OnCameraSetup(camera);
+}
+
+void Renderer::Impl::DepthNormalsPass(const RenderScene& scene, const FrameSetup& frame, Log& log) {
+    if (!inputFbo) {
+        glGenTextures(1, &inputNormals);
+        glBindTexture(GL_TEXTURE_2D, inputNormals);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, settings.width, settings.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenTextures(1, &inputDepth);
+        glBindTexture(GL_TEXTURE_2D, inputDepth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.width, settings.height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        for (GLuint t : {inputNormals, inputDepth}) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glGenFramebuffers(1, &inputFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, inputFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, inputNormals, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, inputDepth, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, inputFbo);
+    glViewport(0, 0, settings.width, settings.height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0.5f, 0.5f, 1.0f, 1.0f);  // facing the camera, at the far plane
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(depthNormals->Id());
+    glUniformMatrix4fv(dnViewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+    glUniformMatrix4fv(dnView, 1, GL_FALSE, glm::value_ptr(frame.view));
+    for (const MeshRenderer* renderer : scene.Renderers()) {
+        PrimitiveFit fit{};
+        const Mat4 model = ModelMatrix(*renderer, fit);
+        Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log);
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+        glUniformMatrix4fv(dnModel, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(dnNormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        const GpuMesh& mesh = MeshFor(fit);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glBindVertexArray(0);
 }
 
 void Renderer::Impl::DrawLines(DebugLines& debug, const Mat4& viewProj) {
@@ -637,8 +712,27 @@ void Renderer::Impl::Render(World& w) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         MainPass(scene, frame, log);
         const Transform& eye = camera->GetTransform();
+        const CameraFrame cameraFrame{settings.width,  settings.height,        frame.projection,
+                                      frame.cameraPos, camera->postProcessing, RenderTargetId::CameraTarget()};
+        passes->BeginCamera(cameraFrame, camera->nearClip, camera->farClip, fbo, log);
+        passes->Stack().Update(w.System<Volumes>(), frame.cameraPos);
+        QueuePasses(w, cameraFrame, log);
+        uint8_t inputs = 0;
+        for (const RenderPass* pass : queue.Passes()) inputs |= pass->inputs;
+        if (inputs) {
+            DepthNormalsPass(scene, frame, log);
+            passes->SetInputs(inputDepth, inputNormals);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, settings.width, settings.height);
+        }
+        constexpr int kTransparents = static_cast<int>(RenderPassEvent::AfterRenderingTransparents);
+        constexpr int kPostProcessing = static_cast<int>(RenderPassEvent::AfterRenderingPostProcessing);
+        passes->Run(queue, std::numeric_limits<int>::min(), kTransparents);
         particles->Draw(w.System<ParticleScene>(), {frame.viewProj, frame.cameraPos, eye.Right(), eye.Up()});
-        if (const ColorGrading* filter = w.System<ColorGradings>().Active()) grading->Apply(fbo, *filter);
+        passes->Run(queue, kTransparents, kPostProcessing);
+        if (const ColorGrading* filter = w.System<ColorGradings>().Active()) passes->Grade(*filter);
+        passes->Run(queue, kPostProcessing, std::numeric_limits<int>::max());
+        glViewport(0, 0, settings.width, settings.height);
         if (debugView) DrawLines(debug, frame.viewProj);
     }
     DrawInterface(w.System<UiBatch>(), log);

@@ -196,12 +196,38 @@ void main() {
 }
 )";
 
+constexpr std::string_view kDepthNormalsVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+uniform mat4 u_View;
+uniform mat4 u_ViewProj;
+out vec3 v_ViewNormal;
+void main() {
+    v_ViewNormal = mat3(u_View) * (u_NormalMatrix * a_Normal);
+    gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0));
+}
+)";
+
+constexpr std::string_view kDepthNormalsFragment = R"(
+in vec3 v_ViewNormal;
+out vec4 o_Normal;
+void main() {
+    vec3 n = normalize(v_ViewNormal);
+    if (!gl_FrontFacing) n = -n;
+    o_Normal = vec4(n * 0.5 + 0.5, 1.0);
+}
+)";
+
 const ShaderSource kMaterialShaders[] = {
     {"Lit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kLitDefine, kMaterialInputs, kNoise, kMaterialFragment}},
     {"Unlit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kMaterialInputs, kNoise, kMaterialFragment}},
 };
 const ShaderSource kShadow{
     "Shadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kShadowInputs, kNoise, kShadowFragment}};
+const ShaderSource kDepthNormals{
+    "DepthNormals", {kGlslVersion, kDepthNormalsVertex}, {kGlslVersion, kDepthNormalsFragment}};
 const ShaderSource kLines{"Lines", {kGlslVersion, kLineVertex}, {kGlslVersion, kLineFragment}};
 const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVersion, kOverlayFragment}};
 
@@ -210,6 +236,7 @@ const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVer
 std::span<const ShaderSource> MaterialShaders() { return kMaterialShaders; }
 const ShaderSource& ShadowShader() { return kShadow; }
 const ShaderSource& LineShader() { return kLines; }
+const ShaderSource& DepthNormalsShader() { return kDepthNormals; }
 const ShaderSource& OverlayShader() { return kOverlay; }
 
 }  // namespace vek::engine

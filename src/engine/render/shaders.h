@@ -31,6 +31,8 @@ struct ShaderSource {
 std::span<const ShaderSource> MaterialShaders();
 /// Depth-only pass of the shadow map (honours the dissolve through u_Dissolve, u_NoiseScale).
 const ShaderSource& ShadowShader();
+/// Window depth and view-space normals (n * 0.5 + 0.5) of meshes, for passes that read them.
+const ShaderSource& DepthNormalsShader();
 /// World-space coloured lines of the debug view.
 const ShaderSource& LineShader();
 /// Screen-space discs and rings of the overlay.
