@@ -19,6 +19,7 @@
 #include "game/effects/effects_types.h"
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
+#include "game/render/render_types.h"
 #include "game/ui/ui_service_types.h"
 
 namespace vek::game {
@@ -43,6 +44,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterAudioServiceTypes(registry);
     RegisterAiTypes(registry);
     RegisterUiServiceTypes(registry);
+    game::RegisterRenderTypes(registry);  // qualified: the engine has one of the same name
     RegisterActorChecks(registry);
 }
 
