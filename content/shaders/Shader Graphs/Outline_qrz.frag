@@ -24,14 +24,17 @@ void main() {
     vec2 o = u_TexelSize.xy * pixels;
     float d0 = EyeDepth(v_Uv);
     vec3 n0 = texture(_CameraNormalsTexture, v_Uv).xyz * 2.0 - 1.0;
-    float depthEdge = 0.0, normalEdge = 0.0;
-    vec2 offsets[4] = vec2[](vec2(o.x, 0.0), vec2(-o.x, 0.0), vec2(0.0, o.y), vec2(0.0, -o.y));
-    for (int i = 0; i < 4; ++i) {
-        float d = EyeDepth(v_Uv + offsets[i]);
-        depthEdge = max(depthEdge, abs(d - d0) / max(min(d, d0), 1e-3) * _DepthMultiplier);
-        vec3 n = texture(_CameraNormalsTexture, v_Uv + offsets[i]).xyz * 2.0 - 1.0;
-        normalEdge = max(normalEdge, length(n - n0));
-    }
+    // The four neighbours, written out: indexing an array in a loop is slow on software GPUs.
+    float d1 = EyeDepth(v_Uv + vec2(o.x, 0.0)), d2 = EyeDepth(v_Uv - vec2(o.x, 0.0));
+    float d3 = EyeDepth(v_Uv + vec2(0.0, o.y)), d4 = EyeDepth(v_Uv - vec2(0.0, o.y));
+    vec4 jumps = abs(vec4(d1, d2, d3, d4) - d0) / max(min(vec4(d1, d2, d3, d4), vec4(d0)), vec4(1e-3));
+    float depthEdge = max(max(jumps.x, jumps.y), max(jumps.z, jumps.w)) * _DepthMultiplier;
+    vec3 n1 = texture(_CameraNormalsTexture, v_Uv + vec2(o.x, 0.0)).xyz * 2.0 - 1.0;
+    vec3 n2 = texture(_CameraNormalsTexture, v_Uv - vec2(o.x, 0.0)).xyz * 2.0 - 1.0;
+    vec3 n3 = texture(_CameraNormalsTexture, v_Uv + vec2(0.0, o.y)).xyz * 2.0 - 1.0;
+    vec3 n4 = texture(_CameraNormalsTexture, v_Uv - vec2(0.0, o.y)).xyz * 2.0 - 1.0;
+    float normalEdge = sqrt(max(max(dot(n1 - n0, n1 - n0), dot(n2 - n0, n2 - n0)),
+                                max(dot(n3 - n0, n3 - n0), dot(n4 - n0, n4 - n0))));
     float edge = max(step(_DepthThreshold * 20.0, depthEdge), step(0.5 + _NormalThreshold * 0.15, normalEdge));
     o_Color = vec4(mix(c, vec3(0.03, 0.03, 0.05), edge), 1.0);
 }

@@ -47,7 +47,7 @@ void main() {
     float depthThreshold = _DepthThreshold * (t01 * _DepthNormalThresholdScale + 1.0);
 
     float nearest = max(min(min(d0, d1), min(d2, d3)), 1e-3);
-    float depthEdge = sqrt(pow(d1 - d0, 2.0) + pow(d3 - d2, 2.0)) / nearest * 10.0;
+    float depthEdge = sqrt(pow(d1 - d0, 2.0) + pow(d3 - d2, 2.0)) / nearest * 4.0;
     float normalEdge = sqrt(dot(n1 - n0, n1 - n0) + dot(n3 - n2, n3 - n2));
     float edge = max(step(depthThreshold, depthEdge), step(_NormalThreshold, normalEdge));
     o_Color = vec4(mix(c, _Color.rgb, edge * _Color.a), 1.0);

@@ -362,6 +362,8 @@ void PassExecutor::SetInputs(unsigned depthTexture, unsigned normalTexture) {
     impl_->normals = normalTexture;
 }
 
+void PassExecutor::SetCameraTarget(unsigned cameraTarget) { impl_->cameraFbo = cameraTarget; }
+
 void PassExecutor::Run(const RenderPassQueue& queue, int from, int to) {
     for (RenderPass* pass : queue.Passes()) {
         const int event = static_cast<int>(pass->renderPassEvent);

@@ -41,6 +41,8 @@ public:
     /// Starts a camera's frame drawn into framebuffer `cameraTarget`; inputs are textures (0: none).
     void BeginCamera(const CameraFrame& camera, float nearClip, float farClip, unsigned cameraTarget, Log& log);
     void SetInputs(unsigned depthTexture, unsigned normalTexture);
+    /// From now on the camera's colour target is framebuffer `cameraTarget`.
+    void SetCameraTarget(unsigned cameraTarget);
     /// Runs the queued passes whose event lies in [from, to).
     void Run(const RenderPassQueue& queue, int from, int to);
     /// The colour grading over the camera target, through the same commands.

@@ -115,8 +115,8 @@ struct StreamBuffer {
 /// A material shader and the locations of what the engine gives it.
 struct MeshProgram {
     std::unique_ptr<GlProgram> program;
-    int model, normalMatrix, viewProj, shadowMatrix, tint, cameraPos, lightDir, lightColor, ambient, fogColor,
-        fogDensity, shadowMap, shadowOn;
+    int model, normalMatrix, viewProj, viewRotation, shadowMatrix, tint, cameraPos, lightDir, lightColor, ambient,
+        fogColor, fogDensity, shadowMap, shadowOn;
     int dissolve, noiseScale;  // material indices of "_Dissolve" and "_NoiseScale", or -1
 
     explicit MeshProgram(std::unique_ptr<GlProgram> p)
@@ -124,6 +124,7 @@ struct MeshProgram {
           model(program->Location("u_Model")),
           normalMatrix(program->Location("u_NormalMatrix")),
           viewProj(program->Location("u_ViewProj")),
+          viewRotation(program->Location("u_ViewRotation")),
           shadowMatrix(program->Location("u_ShadowMatrix")),
           tint(program->Location("u_Tint")),
           cameraPos(program->Location("u_CameraPos")),
@@ -188,16 +189,16 @@ struct Renderer::Impl {
     int samples = 1;
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
-    std::unique_ptr<GlProgram> shadow, lines, overlay, depthNormals;
+    std::unique_ptr<GlProgram> shadow, lines, overlay;
     std::unique_ptr<ParticleRenderer> particles;
     std::unique_ptr<PassExecutor> passes;
     RenderPassQueue queue;
-    GLuint inputFbo = 0, inputDepth = 0, inputNormals = 0;  // depth and normals, when a pass asks
+    GLuint normalBuffer = 0;                                // the main pass's normals, when a pass asks
+    GLuint inputFbo = 0, inputDepth = 0, inputNormals = 0;  // their resolved textures
     std::unique_ptr<UiPass> interface;                      // made when a world first has an interface
     bool interfaceFailed = false;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
-    int dnModel = -1, dnNormalMatrix = -1, dnViewProj = -1, dnView = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
     std::vector<std::pair<float, GpuMesh>> capsules;
     StreamBuffer lineStream, overlayStream;
@@ -215,8 +216,10 @@ struct Renderer::Impl {
     FrameSetup Setup(const RenderCamera& camera, const DirectionalLight* light) const;
     void ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
     void MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
-    /// Depth and view-space normals of every mesh into the input targets (made on first use).
-    void DepthNormalsPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
+    /// Makes the normal target of the frame and the input textures, once.
+    void MakeInputTargets();
+    /// Copies the frame's depth and normals into the input textures.
+    void ResolveInputs();
     /// The features' passes for this camera, queued and set up.
     void QueuePasses(World& w, const CameraFrame& camera, Log& log);
     void DrawLines(DebugLines& debug, const Mat4& viewProj);
@@ -243,6 +246,7 @@ Renderer::Impl::~Impl() {
     glDeleteTextures(1, &inputDepth);
     glDeleteTextures(1, &inputNormals);
     glDeleteFramebuffers(1, &inputFbo);
+    glDeleteRenderbuffers(1, &normalBuffer);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteRenderbuffers(1, &colorBuffer);
     glDeleteRenderbuffers(1, &depthBuffer);
@@ -267,15 +271,11 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
     if (!(particles = ParticleRenderer::Create(error))) return false;
-    if (!(depthNormals = GlProgram::Build(DepthNormalsShader(), error))) return false;
     passes = PassExecutor::Create(
         settings.width, settings.height, settings.textureRoot,
         [this](const std::string& name, Log& log) { return Texture(name, log); }, error);
     if (!passes) return false;
-    dnModel = depthNormals->Location("u_Model");
-    dnNormalMatrix = depthNormals->Location("u_NormalMatrix");
-    dnViewProj = depthNormals->Location("u_ViewProj");
-    dnView = depthNormals->Location("u_View");
+
     shadowModel = shadow->Location("u_Model");
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
@@ -532,6 +532,8 @@ void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame,
     for (const MeshProgram& shader : shaders) {
         glUseProgram(shader.program->Id());
         glUniformMatrix4fv(shader.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        const glm::mat3 viewRotation(frame.view);
+        glUniformMatrix3fv(shader.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
         glUniformMatrix4fv(shader.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
         glUniform3fv(shader.cameraPos, 1, glm::value_ptr(frame.cameraPos));
         glUniform3fv(shader.lightDir, 1, glm::value_ptr(frame.lightDir));
@@ -600,51 +602,42 @@ void Renderer::Impl::QueuePasses(World& w, const CameraFrame& camera, Log& log) 
     for (RenderPass* pass : queue.Passes()) pass->OnCameraSetup(camera);
 }
 
-void Renderer::Impl::DepthNormalsPass(const RenderScene& scene, const FrameSetup& frame, Log& log) {
-    if (!inputFbo) {
-        glGenTextures(1, &inputNormals);
-        glBindTexture(GL_TEXTURE_2D, inputNormals);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, settings.width, settings.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glGenTextures(1, &inputDepth);
-        glBindTexture(GL_TEXTURE_2D, inputDepth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.width, settings.height, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        for (GLuint t : {inputNormals, inputDepth}) {
-            glBindTexture(GL_TEXTURE_2D, t);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        glGenFramebuffers(1, &inputFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, inputFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, inputNormals, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, inputDepth, 0);
+void Renderer::Impl::MakeInputTargets() {
+    if (inputFbo) return;
+    glGenRenderbuffers(1, &normalBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, normalBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, settings.width,
+                                     settings.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, normalBuffer);
+    glGenTextures(1, &inputNormals);
+    glBindTexture(GL_TEXTURE_2D, inputNormals);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, settings.width, settings.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenTextures(1, &inputDepth);
+    glBindTexture(GL_TEXTURE_2D, inputDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.width, settings.height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    for (GLuint t : {inputNormals, inputDepth}) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    glGenFramebuffers(1, &inputFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, inputFbo);
-    glViewport(0, 0, settings.width, settings.height);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glClearColor(0.5f, 0.5f, 1.0f, 1.0f);  // facing the camera, at the far plane
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(depthNormals->Id());
-    glUniformMatrix4fv(dnViewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
-    glUniformMatrix4fv(dnView, 1, GL_FALSE, glm::value_ptr(frame.view));
-    for (const MeshRenderer* renderer : scene.Renderers()) {
-        PrimitiveFit fit{};
-        const Mat4 model = ModelMatrix(*renderer, fit);
-        Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log);
-        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-        glUniformMatrix4fv(dnModel, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(dnNormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        const GpuMesh& mesh = MeshFor(fit);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
-    }
-    glBindVertexArray(0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, inputNormals, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, inputDepth, 0);
+}
+
+void Renderer::Impl::ResolveInputs() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT1);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, inputFbo);
+    glBlitFramebuffer(0, 0, settings.width, settings.height, 0, 0, settings.width, settings.height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
 void Renderer::Impl::DrawLines(DebugLines& debug, const Mat4& viewProj) {
@@ -694,6 +687,7 @@ void Renderer::Impl::Render(World& w) {
     const RenderCamera* camera = scene.Camera();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    GLuint target = fbo;  // what the rest of the frame draws into
     if (!camera) {
         if (!warnedNoCamera) log.Warn("no RenderCamera in the scene: nothing to draw from");
         warnedNoCamera = true;
@@ -705,13 +699,6 @@ void Renderer::Impl::Render(World& w) {
     } else {
         const FrameSetup frame = Setup(*camera, scene.Light());
         if (frame.shadows) ShadowPass(scene, frame, log);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, settings.width, settings.height);
-        const Vec3 clear = ToDisplay(camera->clearColor);
-        glClearColor(clear.r, clear.g, clear.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        MainPass(scene, frame, log);
-        const Transform& eye = camera->GetTransform();
         const CameraFrame cameraFrame{settings.width,  settings.height,        frame.projection,
                                       frame.cameraPos, camera->postProcessing, RenderTargetId::CameraTarget()};
         passes->BeginCamera(cameraFrame, camera->nearClip, camera->farClip, fbo, log);
@@ -719,18 +706,47 @@ void Renderer::Impl::Render(World& w) {
         QueuePasses(w, cameraFrame, log);
         uint8_t inputs = 0;
         for (const RenderPass* pass : queue.Passes()) inputs |= pass->inputs;
+        if (inputs) MakeInputTargets();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, settings.width, settings.height);
+        const Vec3 clear = ToDisplay(camera->clearColor);
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The main pass writes its normals too while a pass reads them (facing the camera where
+        // nothing is drawn).
+        constexpr GLenum kColorAndNormals[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         if (inputs) {
-            DepthNormalsPass(scene, frame, log);
-            passes->SetInputs(inputDepth, inputNormals);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glViewport(0, 0, settings.width, settings.height);
+            const float facing[] = {0.5f, 0.5f, 1.0f, 1.0f};
+            glDrawBuffers(2, kColorAndNormals);
+            glClearBufferfv(GL_COLOR, 1, facing);
         }
+        MainPass(scene, frame, log);
+        if (inputs) {
+            glDrawBuffers(1, kColorAndNormals);
+            ResolveInputs();
+            passes->SetInputs(inputDepth, inputNormals);
+        }
+        const Transform& eye = camera->GetTransform();
         constexpr int kTransparents = static_cast<int>(RenderPassEvent::AfterRenderingTransparents);
         constexpr int kPostProcessing = static_cast<int>(RenderPassEvent::AfterRenderingPostProcessing);
         passes->Run(queue, std::numeric_limits<int>::min(), kTransparents);
         particles->Draw(w.System<ParticleScene>(), {frame.viewProj, frame.cameraPos, eye.Right(), eye.Up()});
+        const ColorGrading* filter = w.System<ColorGradings>().Active();
+        const bool late = filter || (!queue.Passes().empty() &&
+                                     static_cast<int>(queue.Passes().back()->renderPassEvent) >= kTransparents);
+        if (late && resolved != fbo) {
+            // Full-screen passes work on the resolved image: one sample per pixel to read and
+            // write instead of several; what follows them draws there too.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+            glBlitFramebuffer(0, 0, settings.width, settings.height, 0, 0, settings.width, settings.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            target = resolved;
+            passes->SetCameraTarget(target);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+        }
         passes->Run(queue, kTransparents, kPostProcessing);
-        if (const ColorGrading* filter = w.System<ColorGradings>().Active()) passes->Grade(*filter);
+        if (filter) passes->Grade(*filter);
         passes->Run(queue, kPostProcessing, std::numeric_limits<int>::max());
         glViewport(0, 0, settings.width, settings.height);
         if (debugView) DrawLines(debug, frame.viewProj);
@@ -738,7 +754,7 @@ void Renderer::Impl::Render(World& w) {
     DrawInterface(w.System<UiBatch>(), log);
     DrawOverlay(screen);
     glBindVertexArray(0);
-    if (resolved != fbo) {
+    if (target != resolved) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
         glBlitFramebuffer(0, 0, settings.width, settings.height, 0, 0, settings.width, settings.height,

@@ -60,7 +60,8 @@ in vec3 v_Normal;
 in vec3 v_NoisePos;
 in vec2 v_Uv;
 in vec4 v_ShadowPos;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Normal;  // view space, n * 0.5 + 0.5, where a pass asked for it
 
 uniform vec4 _BaseColor = vec4(1.0);
 uniform sampler2D _BaseMap;
@@ -73,6 +74,7 @@ uniform float _NoiseScale = 3.0;
 
 uniform vec4 u_Tint;
 uniform vec3 u_CameraPos;
+uniform mat3 u_ViewRotation;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
@@ -122,6 +124,7 @@ void main() {
     float fog = 1.0 - exp(-u_FogDensity * distance(u_CameraPos, v_WorldPos));
     color = mix(color, u_FogColor, fog);
     o_Color = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    o_Normal = vec4(normalize(u_ViewRotation * (gl_FrontFacing ? v_Normal : -v_Normal)) * 0.5 + 0.5, 1.0);
 }
 )";
 
@@ -196,38 +199,12 @@ void main() {
 }
 )";
 
-constexpr std::string_view kDepthNormalsVertex = R"(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-uniform mat4 u_Model;
-uniform mat3 u_NormalMatrix;
-uniform mat4 u_View;
-uniform mat4 u_ViewProj;
-out vec3 v_ViewNormal;
-void main() {
-    v_ViewNormal = mat3(u_View) * (u_NormalMatrix * a_Normal);
-    gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0));
-}
-)";
-
-constexpr std::string_view kDepthNormalsFragment = R"(
-in vec3 v_ViewNormal;
-out vec4 o_Normal;
-void main() {
-    vec3 n = normalize(v_ViewNormal);
-    if (!gl_FrontFacing) n = -n;
-    o_Normal = vec4(n * 0.5 + 0.5, 1.0);
-}
-)";
-
 const ShaderSource kMaterialShaders[] = {
     {"Lit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kLitDefine, kMaterialInputs, kNoise, kMaterialFragment}},
     {"Unlit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kMaterialInputs, kNoise, kMaterialFragment}},
 };
 const ShaderSource kShadow{
     "Shadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kShadowInputs, kNoise, kShadowFragment}};
-const ShaderSource kDepthNormals{
-    "DepthNormals", {kGlslVersion, kDepthNormalsVertex}, {kGlslVersion, kDepthNormalsFragment}};
 const ShaderSource kLines{"Lines", {kGlslVersion, kLineVertex}, {kGlslVersion, kLineFragment}};
 const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVersion, kOverlayFragment}};
 
@@ -236,7 +213,6 @@ const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVer
 std::span<const ShaderSource> MaterialShaders() { return kMaterialShaders; }
 const ShaderSource& ShadowShader() { return kShadow; }
 const ShaderSource& LineShader() { return kLines; }
-const ShaderSource& DepthNormalsShader() { return kDepthNormals; }
 const ShaderSource& OverlayShader() { return kOverlay; }
 
 }  // namespace vek::engine

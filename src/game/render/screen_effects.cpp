@@ -133,8 +133,8 @@ void EdgeImageEffectPass::Execute(engine::RenderContext& context) {
     engine::CommandBuffer& buffer = context.GetCommandBuffer("Render EdgeEffect");
     material黑->SetFloat(kSize, v.Size黑.Value());
     const RenderTargetId destination = v.RT黑.Get() ? RenderTargetId::Of(*v.RT黑.Get()) : current_;
-    CopyThrough(context, buffer, "EdgeEffect", ScreenDesc(context.Camera(), engine::FilterMode::Point, false),
-                current_, destination, *material黑);
+    CopyThrough(context, buffer, "EdgeEffect", ScreenDesc(context.Camera(), engine::FilterMode::Point, false), current_,
+                destination, *material黑);
 }
 
 // ---- OutlintPass ----

@@ -150,7 +150,8 @@ struct SpecialPassFeature : engine::RenderFeature {
     void AddRenderPasses(engine::RenderPassQueue& queue, const engine::CameraFrame& camera) override;
 
 protected:
-    void Make(SpecialPass::Names names, SpecialPass::Apply apply, const engine::ShaderLookup& shaders, engine::Log& log);
+    void Make(SpecialPass::Names names, SpecialPass::Apply apply, const engine::ShaderLookup& shaders,
+              engine::Log& log);
 };
 
 struct InvRender final : SpecialPassFeature {
