@@ -1,7 +1,8 @@
 // One rendered 960 x 540 frame of an arena-sized scene, offscreen, on whatever OpenGL the machine
-// has (Mesa's software rasteriser in CI): shadow map, lit parts, a dissolving part. The frame is
-// waited for (glFinish), so the time is the GPU's as well as ours. Without an OpenGL 3.3 context
-// the benchmark reports why and is skipped.
+// has (Mesa's software rasteriser in CI): shadow map, lit parts, a dissolving part; and the same
+// frame with every screen effect of the game switched on (the depth and normal prepass and five
+// full-screen passes). The frame is waited for (glFinish), so the time is the GPU's as well as
+// ours. Without an OpenGL 3.3 context the benchmark reports why and is skipped.
 #include "alloc_counter.h"
 #include "shared_gpu.h"
 
@@ -11,10 +12,14 @@
 #include "engine/render/gl_window.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_camera.h"
+#include "engine/render/render_pipeline.h"
 #include "engine/render/renderer.h"
+#include "engine/render/volume.h"
+#include "game/render/screen_effects.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -74,6 +79,33 @@ void BuildArena(engine::World& world) {
     }
 }
 
+/// The game's render pipeline with every screen effect switched on by one global volume.
+void AddAllScreenEffects(engine::World& world) {
+    engine::Object& o = world.CreateObject("PostProcessing");
+    auto& pipeline = o.AddComponent<engine::RenderPipeline>();
+    auto outlint = std::make_unique<game::Outlint>();
+    outlint->settings.shader = "Vek/Outlint";
+    pipeline.features.push_back(std::move(outlint));
+    pipeline.features.push_back(std::make_unique<game::OutlineRender_qrz>());
+    pipeline.features.push_back(std::make_unique<game::SpecialRender>());
+    pipeline.features.push_back(std::make_unique<game::InvRender>());
+    pipeline.features.push_back(std::make_unique<game::EdgeEffectRender>());
+    auto& volume = o.AddComponent<engine::Volume>();
+    auto enable = [&](auto settings) {
+        settings->enable = engine::BoolParameter(true);
+        settings->enable.overrideState = true;
+        volume.profile.push_back(std::move(settings));
+    };
+    enable(std::make_unique<game::OutlineProperty_qrz>());
+    enable(std::make_unique<game::SpecialProperty>());
+    enable(std::make_unique<game::InvProperty>());
+    auto edge = std::make_unique<game::EdgeEffectProperty>();
+    edge->Size黑 = engine::ClampedFloatParameter(3.0f, 0.0f, 5.0f);
+    edge->Size黑.overrideState = true;
+    enable(std::move(edge));
+}
+
+/// One rendered frame of the arena, with (`state.range(0)` = 1) or without every screen effect.
 void BM_RenderedFrame960x540(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
     if (!gpu.renderer) {
@@ -82,6 +114,7 @@ void BM_RenderedFrame960x540(benchmark::State& state) {
     }
     engine::World world;
     BuildArena(world);
+    if (state.range(0)) AddAllScreenEffects(world);
     gpu.renderer->Attach(world);
     for (int i = 0; i < 5; ++i) {  // warm-up: shaders specialise, bindings and buffers settle
         world.Step(1.0 / 60.0);
@@ -96,7 +129,13 @@ void BM_RenderedFrame960x540(benchmark::State& state) {
         static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
     gpu.renderer->Detach();
 }
-BENCHMARK(BM_RenderedFrame960x540)->Unit(benchmark::kMillisecond);
+// With repetitions, "min" is the figure to compare: a loaded machine only ever adds time.
+BENCHMARK(BM_RenderedFrame960x540)
+    ->ArgName("screen_effects")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
 }  // namespace vek::bench

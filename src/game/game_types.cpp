@@ -21,6 +21,7 @@
 #include "game/flow/flow_types.h"
 #include "game/markers/marker_types.h"
 #include "game/props/props_types.h"
+#include "game/render/render_types.h"
 #include "game/show/show_types.h"
 #include "game/tracks/track_types.h"
 #include "game/ui/ui_service_types.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterUiServiceTypes(registry);
     RegisterPropTypes(registry);
     RegisterShowTypes(registry);
+    game::RegisterRenderTypes(registry);  // qualified: the engine has one of the same name
     RegisterActorChecks(registry);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/gl_program.h"
 
+#include "engine/render/material.h"
+
 #include <epoxy/gl.h>
 
 #include <array>
@@ -39,6 +41,34 @@ GLuint Compile(GLenum stage, const std::array<std::string_view, 5>& parts, const
 }
 
 }  // namespace
+
+const float* MaterialValue(const Material& material, const MaterialUniform& u) {
+    switch (u.kind) {
+        case ParameterKind::Float: return material.FindFloat(u.name);
+        case ParameterKind::Vector: {
+            const Vec4* value = material.FindColor(u.name);
+            if (!value) value = material.FindVector(u.name);
+            return value ? &value->x : nullptr;
+        }
+        case ParameterKind::Matrix: {
+            const Mat4* value = material.FindMatrix(u.name);
+            return value ? &(*value)[0][0] : nullptr;
+        }
+        case ParameterKind::Texture: break;
+    }
+    return nullptr;
+}
+
+void UploadMaterialValue(const MaterialUniform& u, const float* value) {
+    switch (u.kind) {
+        case ParameterKind::Float: glUniform1f(u.location, value ? *value : u.fallback.x); break;
+        case ParameterKind::Vector: glUniform4fv(u.location, 1, value ? value : &u.fallback.x); break;
+        case ParameterKind::Matrix:  // no default beyond the source's own
+            if (value) glUniformMatrix4fv(u.location, 1, GL_FALSE, value);
+            break;
+        case ParameterKind::Texture: break;
+    }
+}
 
 std::unique_ptr<GlProgram> GlProgram::Build(const ShaderSource& source, std::string& error) {
     std::unique_ptr<GlProgram> program(new GlProgram());
@@ -102,6 +132,8 @@ void GlProgram::Reflect() {
         } else if (type == GL_FLOAT_VEC4) {
             entry.kind = ParameterKind::Vector;
             glGetUniformfv(id_, entry.location, &entry.fallback.x);
+        } else if (type == GL_FLOAT_MAT4) {
+            entry.kind = ParameterKind::Matrix;
         } else if (type == GL_SAMPLER_2D) {
             entry.kind = ParameterKind::Texture;
             entry.textureUnit = nextUnit++;

@@ -4,7 +4,7 @@
 // - `Build` compiles and links; on failure it returns nullptr and an error naming the shader and
 //   quoting the driver's log.
 // - Uniforms whose names start with '_' are material parameters. After linking, each one is
-//   listed once with its kind (float, vector/colour, texture) and the value the source gives it
+//   listed once with its kind (float, vector/colour, matrix, texture) and the value the source gives it
 //   (its default); textures get texture units from 0 up. Arrays and other types are not
 //   material parameters.
 // - Needs a current GL context; the destructor deletes the program in it.
@@ -19,7 +19,7 @@
 
 namespace vek::engine {
 
-enum class ParameterKind : uint8_t { Float, Vector, Texture };
+enum class ParameterKind : uint8_t { Float, Vector, Matrix, Texture };
 
 struct MaterialUniform {
     std::string name;
@@ -28,6 +28,15 @@ struct MaterialUniform {
     Vec4 fallback;    // the source's default value (x for a float)
     int textureUnit;  // textures only
 };
+
+class Material;
+
+/// Where `material` keeps the value of a float, vector (colour first) or matrix uniform, or
+/// nullptr when it lacks it (and for textures).
+const float* MaterialValue(const Material& material, const MaterialUniform& uniform);
+/// Sets a float, vector or matrix uniform of the current program from `value` (nullptr: the
+/// source's default); textures are left to the caller.
+void UploadMaterialValue(const MaterialUniform& uniform, const float* value);
 
 class GlProgram {
 public:

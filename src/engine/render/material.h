@@ -1,8 +1,8 @@
 // A material: a shader by name and its named parameters.
 //
 // Contract:
-// - Parameters are floats, vectors (four floats), colours (four floats, linear RGBA) and texture
-//   names; each kind has its own names.
+// - Parameters are floats, vectors (four floats), colours (four floats, linear RGBA), 4 x 4
+//   matrices and texture names; each kind has its own names.
 // - Get of an absent parameter returns zero (0, (0, 0, 0, 0), an empty name); Has tells absent
 //   from zero.
 // - Set on a name the material already has does not allocate; callers keep their parameter names
@@ -53,6 +53,10 @@ public:
     Vec4 GetColor(const std::string& parameter) const { return Lookup(colors_, parameter); }
     bool HasColor(const std::string& parameter) const { return colors_.contains(parameter); }
     const Vec4* FindColor(const std::string& parameter) const { return Find(colors_, parameter); }
+
+    void SetMatrix(const std::string& parameter, const Mat4& value) { Store(matrices_, parameter, value); }
+    Mat4 GetMatrix(const std::string& parameter) const { return Lookup(matrices_, parameter); }
+    const Mat4* FindMatrix(const std::string& parameter) const { return Find(matrices_, parameter); }
 
     /// Setting a texture always counts as a change of revision: the renderer loads the new image.
     void SetTexture(const std::string& parameter, const std::string& texture);
@@ -106,6 +110,7 @@ private:
     std::unordered_map<std::string, float> floats_;
     std::unordered_map<std::string, Vec4> vectors_;
     std::unordered_map<std::string, Vec4> colors_;
+    std::unordered_map<std::string, Mat4> matrices_;
     std::unordered_map<std::string, std::string> textures_;
     uint64_t revision_ = 0;
     mutable CacheSlot cache_;

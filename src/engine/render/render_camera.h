@@ -19,6 +19,8 @@ public:
     float nearClip = 0.1f;
     float farClip = 200.0f;
     Vec4 clearColor{0.42f, 0.55f, 0.72f, 1.0f};
+    /// Whether render features treat this camera as post-processed (they decide what that skips).
+    bool postProcessing = true;
 
     /// World to view, in the graphics convention (right-handed, looking down -z).
     Mat4 ViewMatrix() const;

@@ -6,8 +6,13 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_camera.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/render/volume.h"
+#include "engine/render/volume_track.h"
 
 #include <cmath>
+#include <typeindex>
+#include <unordered_set>
 
 namespace vek::engine {
 
@@ -15,9 +20,75 @@ namespace {
 
 bool Positive(float value) { return std::isfinite(value) && value > 0.0f; }
 
+template <typename P>
+void RegisterParameter(TypeRegistry& registry, std::string name) {
+    registry.Struct<P>(std::move(name))
+        .Field("override", &VolumeParameterBase::overrideState)
+        .Field("value", &P::value);
+}
+
+void RegisterVolumeTypes(TypeRegistry& registry) {
+    registry.Asset<RenderTexture>("RenderTexture")
+        .Field("name", &RenderTexture::name)
+        .Validate([](const RenderTexture& t, ValidationContext& v) {
+            if (t.name.empty()) v.Error("name", "a render texture needs a name (materials sample it by that name)");
+        });
+    RegisterParameter<BoolParameter>(registry, "BoolParameter");
+    RegisterParameter<FloatParameter>(registry, "FloatParameter");
+    RegisterParameter<ClampedFloatParameter>(registry, "ClampedFloatParameter");
+    RegisterParameter<ColorParameter>(registry, "ColorParameter");
+    RegisterParameter<Vector2Parameter>(registry, "Vector2Parameter");
+    RegisterParameter<TextureParameter>(registry, "TextureParameter");
+
+    registry.Enum<RenderPassEvent>("RenderPassEvent", {{"BeforeRendering", 0},
+                                                       {"BeforeRenderingOpaques", 250},
+                                                       {"AfterRenderingOpaques", 300},
+                                                       {"AfterRenderingTransparents", 500},
+                                                       {"BeforeRenderingPostProcessing", 550},
+                                                       {"AfterRenderingPostProcessing", 600},
+                                                       {"AfterRendering", 1000}});
+    registry.Enum<VolumeShape>("VolumeShape", {{"Box", 0}, {"Sphere", 1}});
+    registry.Component<Volume>("Volume")
+        .Field("isGlobal", &Volume::isGlobal)
+        .Field("shape", &Volume::shape)
+        .Field("size", &Volume::size)
+        .Field("radius", &Volume::radius)
+        .Field("blendDistance", &Volume::blendDistance)
+        .Field("priority", &Volume::priority)
+        .Field("weight", &Volume::weight)
+        .Field("profile", &Volume::profile)
+        .Validate([](const Volume& vol, ValidationContext& v) {
+            if (!std::isfinite(vol.weight) || vol.weight < 0.0f || vol.weight > 1.0f)
+                v.Error("weight", "must lie between 0 and 1");
+            if (!std::isfinite(vol.priority)) v.Error("priority", "must be finite");
+            if (!std::isfinite(vol.blendDistance) || vol.blendDistance < 0.0f)
+                v.Error("blendDistance", "must be finite and at least 0");
+            if (!vol.isGlobal && vol.shape == VolumeShape::Box &&
+                !(Positive(vol.size.x) && Positive(vol.size.y) && Positive(vol.size.z)))
+                v.Error("size", "every edge of a local box must be finite and above 0");
+            if (!vol.isGlobal && vol.shape == VolumeShape::Sphere && !Positive(vol.radius))
+                v.Error("radius", "a local sphere needs a finite radius above 0");
+            std::unordered_set<std::type_index> kinds;
+            for (size_t i = 0; i < vol.profile.size(); ++i) {
+                const VolumeComponent& c = *vol.profile[i];
+                if (!kinds.insert(typeid(c)).second)
+                    v.Error("profile[" + std::to_string(i) + "]", "a profile holds each kind of settings once");
+            }
+        });
+    registry.Component<SlowMotionVolume>("SlowMotionVolume")
+        .Field("fullBelow", &SlowMotionVolume::fullBelow)
+        .Validate([](const SlowMotionVolume& s, ValidationContext& v) {
+            if (!std::isfinite(s.fullBelow) || s.fullBelow < 0.0f || s.fullBelow >= 1.0f)
+                v.Error("fullBelow", "must be a time scale from 0 up to (not including) 1");
+        });
+    registry.Component<RenderPipeline>("RenderPipeline").Field("features", &RenderPipeline::features);
+    RegisterVolumeTrack(registry);
+}
+
 }  // namespace
 
 void RegisterRenderTypes(TypeRegistry& registry) {
+    RegisterVolumeTypes(registry);
     registry.Asset<Material>("Material")
         .Field("name", &Material::name)
         .Field("shader", &Material::shader)
@@ -46,6 +117,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("nearClip", &RenderCamera::nearClip)
         .Field("farClip", &RenderCamera::farClip)
         .Field("clearColor", &RenderCamera::clearColor)
+        .Field("postProcessing", &RenderCamera::postProcessing)
         .Validate([](const RenderCamera& c, ValidationContext& v) {
             if (!Positive(c.fieldOfView) || c.fieldOfView >= 180.0f)
                 v.Error("fieldOfView", "must be an angle in degrees between 0 and 180");

@@ -6,7 +6,6 @@
 #include "engine/core/world.h"
 #include "engine/particles/particle_scene.h"
 #include "engine/render/color_grading.h"
-#include "engine/render/color_grading_pass.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/driver_allocations.h"
@@ -15,12 +14,15 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
+#include "engine/render/pass_executor.h"
 #include "engine/render/render_camera.h"
+#include "engine/render/render_pipeline.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/shaders.h"
 #include "engine/render/ui_batch.h"
 #include "engine/render/ui_pass.h"
+#include "engine/render/volume.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -33,6 +35,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace vek::engine {
@@ -112,8 +115,8 @@ struct StreamBuffer {
 /// A material shader and the locations of what the engine gives it.
 struct MeshProgram {
     std::unique_ptr<GlProgram> program;
-    int model, normalMatrix, viewProj, shadowMatrix, tint, cameraPos, lightDir, lightColor, ambient, fogColor,
-        fogDensity, shadowMap, shadowOn;
+    int model, normalMatrix, viewProj, viewRotation, shadowMatrix, tint, cameraPos, lightDir, lightColor, ambient,
+        fogColor, fogDensity, shadowMap, shadowOn;
     int dissolve, noiseScale;  // material indices of "_Dissolve" and "_NoiseScale", or -1
 
     explicit MeshProgram(std::unique_ptr<GlProgram> p)
@@ -121,6 +124,7 @@ struct MeshProgram {
           model(program->Location("u_Model")),
           normalMatrix(program->Location("u_NormalMatrix")),
           viewProj(program->Location("u_ViewProj")),
+          viewRotation(program->Location("u_ViewRotation")),
           shadowMatrix(program->Location("u_ShadowMatrix")),
           tint(program->Location("u_Tint")),
           cameraPos(program->Location("u_CameraPos")),
@@ -162,6 +166,8 @@ struct RendererLink final : WorldSystem {
 
 /// Everything that stays the same for all draws of one frame.
 struct FrameSetup {
+    Mat4 view;
+    Mat4 projection;
     Mat4 viewProj;
     Mat4 shadowMatrix;
     Vec3 cameraPos;
@@ -185,8 +191,11 @@ struct Renderer::Impl {
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
     std::unique_ptr<GlProgram> shadow, lines, overlay;
     std::unique_ptr<ParticleRenderer> particles;
-    std::unique_ptr<ColorGradingPass> grading;
-    std::unique_ptr<UiPass> interface;  // made when a world first has an interface
+    std::unique_ptr<PassExecutor> passes;
+    RenderPassQueue queue;
+    GLuint normalBuffer = 0;                                // the main pass's normals, when a pass asks
+    GLuint inputFbo = 0, inputDepth = 0, inputNormals = 0;  // their resolved textures
+    std::unique_ptr<UiPass> interface;                      // made when a world first has an interface
     bool interfaceFailed = false;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
@@ -207,6 +216,12 @@ struct Renderer::Impl {
     FrameSetup Setup(const RenderCamera& camera, const DirectionalLight* light) const;
     void ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
     void MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
+    /// Makes the normal target of the frame and the input textures, once.
+    void MakeInputTargets();
+    /// Copies the frame's depth and normals into the input textures.
+    void ResolveInputs();
+    /// The features' passes for this camera, queued and set up.
+    void QueuePasses(World& w, const CameraFrame& camera, Log& log);
     void DrawLines(DebugLines& debug, const Mat4& viewProj);
     void DrawOverlay(ScreenOverlay& overlay);
     void DrawInterface(UiBatch& batch, Log& log);
@@ -228,6 +243,10 @@ Renderer::Impl::~Impl() {
         if (id != white) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &shadowMap);
+    glDeleteTextures(1, &inputDepth);
+    glDeleteTextures(1, &inputNormals);
+    glDeleteFramebuffers(1, &inputFbo);
+    glDeleteRenderbuffers(1, &normalBuffer);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteRenderbuffers(1, &colorBuffer);
     glDeleteRenderbuffers(1, &depthBuffer);
@@ -252,7 +271,11 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
     if (!(particles = ParticleRenderer::Create(error))) return false;
-    if (!(grading = ColorGradingPass::Create(settings.width, settings.height, error))) return false;
+    passes = PassExecutor::Create(
+        settings.width, settings.height, settings.textureRoot,
+        [this](const std::string& name, Log& log) { return Texture(name, log); }, error);
+    if (!passes) return false;
+
     shadowModel = shadow->Location("u_Model");
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
@@ -418,19 +441,10 @@ const MaterialBinding& Renderer::Impl::Bind(const Material& material, Log& log) 
     binding->textures.assign(uniforms.size(), 0);
     for (size_t i = 0; i < uniforms.size(); ++i) {
         const MaterialUniform& u = uniforms[i];
-        switch (u.kind) {
-            case ParameterKind::Float: binding->values[i] = material.FindFloat(u.name); break;
-            case ParameterKind::Vector: {
-                const Vec4* value = material.FindColor(u.name);
-                if (!value) value = material.FindVector(u.name);
-                binding->values[i] = value ? &value->x : nullptr;
-                break;
-            }
-            case ParameterKind::Texture: {
-                const std::string* texture = material.FindTexture(u.name);
-                binding->textures[i] = Texture(texture ? *texture : std::string(), log);
-                break;
-            }
+        binding->values[i] = MaterialValue(material, u);
+        if (u.kind == ParameterKind::Texture) {
+            const std::string* texture = material.FindTexture(u.name);
+            binding->textures[i] = Texture(texture ? *texture : std::string(), log);
         }
     }
     return *binding;
@@ -445,7 +459,9 @@ FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLi
     FrameSetup frame{};
     const Transform& eye = camera.GetTransform();
     const float aspect = static_cast<float>(settings.width) / static_cast<float>(settings.height);
-    frame.viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    frame.view = camera.ViewMatrix();
+    frame.projection = camera.ProjectionMatrix(aspect);
+    frame.viewProj = frame.projection * frame.view;
     frame.cameraPos = eye.Position();
     frame.fogColor = Vec3(camera.clearColor);
     frame.fogDensity = 1.2f / camera.farClip;
@@ -516,6 +532,8 @@ void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame,
     for (const MeshProgram& shader : shaders) {
         glUseProgram(shader.program->Id());
         glUniformMatrix4fv(shader.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        const glm::mat3 viewRotation(frame.view);
+        glUniformMatrix3fv(shader.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
         glUniformMatrix4fv(shader.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
         glUniform3fv(shader.cameraPos, 1, glm::value_ptr(frame.cameraPos));
         glUniform3fv(shader.lightDir, 1, glm::value_ptr(frame.lightDir));
@@ -555,21 +573,71 @@ void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame,
         const std::vector<MaterialUniform>& uniforms = shader.program->MaterialUniforms();
         for (size_t i = 0; i < uniforms.size(); ++i) {
             const MaterialUniform& u = uniforms[i];
-            const float* value = binding.values[i] ? binding.values[i] : &u.fallback.x;
-            switch (u.kind) {
-                case ParameterKind::Float: glUniform1f(u.location, *value); break;
-                case ParameterKind::Vector: glUniform4fv(u.location, 1, value); break;
-                case ParameterKind::Texture:
-                    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
-                    glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
-                    break;
+            if (u.kind != ParameterKind::Texture) {
+                UploadMaterialValue(u, binding.values[i]);
+                continue;
             }
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
+            glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
         }
         const GpuMesh& mesh = MeshFor(fit);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
     }
     glFrontFace(GL_CW);
+}
+
+void Renderer::Impl::QueuePasses(World& w, const CameraFrame& camera, Log& log) {
+    queue.Clear();
+    RenderPipeline* pipeline = w.System<RenderPipelines>().Active();
+    if (!pipeline) return;
+    for (const std::unique_ptr<RenderFeature>& feature : pipeline->features) {
+        if (!feature->created) {
+            feature->Create(passes->Shaders(), log);
+            feature->created = true;
+        }
+        feature->AddRenderPasses(queue, camera);
+    }
+    queue.Sort();
+    for (RenderPass* pass : queue.Passes()) pass->OnCameraSetup(camera);
+}
+
+void Renderer::Impl::MakeInputTargets() {
+    if (inputFbo) return;
+    glGenRenderbuffers(1, &normalBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, normalBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, settings.width,
+                                     settings.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, normalBuffer);
+    glGenTextures(1, &inputNormals);
+    glBindTexture(GL_TEXTURE_2D, inputNormals);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, settings.width, settings.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenTextures(1, &inputDepth);
+    glBindTexture(GL_TEXTURE_2D, inputDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.width, settings.height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    for (GLuint t : {inputNormals, inputDepth}) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glGenFramebuffers(1, &inputFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, inputFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, inputNormals, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, inputDepth, 0);
+}
+
+void Renderer::Impl::ResolveInputs() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT1);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, inputFbo);
+    glBlitFramebuffer(0, 0, settings.width, settings.height, 0, 0, settings.width, settings.height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
 void Renderer::Impl::DrawLines(DebugLines& debug, const Mat4& viewProj) {
@@ -619,6 +687,7 @@ void Renderer::Impl::Render(World& w) {
     const RenderCamera* camera = scene.Camera();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    GLuint target = fbo;  // what the rest of the frame draws into
     if (!camera) {
         if (!warnedNoCamera) log.Warn("no RenderCamera in the scene: nothing to draw from");
         warnedNoCamera = true;
@@ -630,21 +699,62 @@ void Renderer::Impl::Render(World& w) {
     } else {
         const FrameSetup frame = Setup(*camera, scene.Light());
         if (frame.shadows) ShadowPass(scene, frame, log);
+        const CameraFrame cameraFrame{settings.width,  settings.height,        frame.projection,
+                                      frame.cameraPos, camera->postProcessing, RenderTargetId::CameraTarget()};
+        passes->BeginCamera(cameraFrame, camera->nearClip, camera->farClip, fbo, log);
+        passes->Stack().Update(w.System<Volumes>(), frame.cameraPos);
+        QueuePasses(w, cameraFrame, log);
+        uint8_t inputs = 0;
+        for (const RenderPass* pass : queue.Passes()) inputs |= pass->inputs;
+        if (inputs) MakeInputTargets();
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, settings.width, settings.height);
         const Vec3 clear = ToDisplay(camera->clearColor);
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The main pass writes its normals too while a pass reads them (facing the camera where
+        // nothing is drawn).
+        constexpr GLenum kColorAndNormals[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        if (inputs) {
+            const float facing[] = {0.5f, 0.5f, 1.0f, 1.0f};
+            glDrawBuffers(2, kColorAndNormals);
+            glClearBufferfv(GL_COLOR, 1, facing);
+        }
         MainPass(scene, frame, log);
+        if (inputs) {
+            glDrawBuffers(1, kColorAndNormals);
+            ResolveInputs();
+            passes->SetInputs(inputDepth, inputNormals);
+        }
         const Transform& eye = camera->GetTransform();
+        constexpr int kTransparents = static_cast<int>(RenderPassEvent::AfterRenderingTransparents);
+        constexpr int kPostProcessing = static_cast<int>(RenderPassEvent::AfterRenderingPostProcessing);
+        passes->Run(queue, std::numeric_limits<int>::min(), kTransparents);
         particles->Draw(w.System<ParticleScene>(), {frame.viewProj, frame.cameraPos, eye.Right(), eye.Up()});
-        if (const ColorGrading* filter = w.System<ColorGradings>().Active()) grading->Apply(fbo, *filter);
+        const ColorGrading* filter = w.System<ColorGradings>().Active();
+        const bool late = filter || (!queue.Passes().empty() &&
+                                     static_cast<int>(queue.Passes().back()->renderPassEvent) >= kTransparents);
+        if (late && resolved != fbo) {
+            // Full-screen passes work on the resolved image: one sample per pixel to read and
+            // write instead of several; what follows them draws there too.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+            glBlitFramebuffer(0, 0, settings.width, settings.height, 0, 0, settings.width, settings.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            target = resolved;
+            passes->SetCameraTarget(target);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+        }
+        passes->Run(queue, kTransparents, kPostProcessing);
+        if (filter) passes->Grade(*filter);
+        passes->Run(queue, kPostProcessing, std::numeric_limits<int>::max());
+        glViewport(0, 0, settings.width, settings.height);
         if (debugView) DrawLines(debug, frame.viewProj);
     }
     DrawInterface(w.System<UiBatch>(), log);
     DrawOverlay(screen);
     glBindVertexArray(0);
-    if (resolved != fbo) {
+    if (target != resolved) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
         glBlitFramebuffer(0, 0, settings.width, settings.height, 0, 0, settings.width, settings.height,

@@ -60,7 +60,8 @@ in vec3 v_Normal;
 in vec3 v_NoisePos;
 in vec2 v_Uv;
 in vec4 v_ShadowPos;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Normal;  // view space, n * 0.5 + 0.5, where a pass asked for it
 
 uniform vec4 _BaseColor = vec4(1.0);
 uniform sampler2D _BaseMap;
@@ -73,6 +74,7 @@ uniform float _NoiseScale = 3.0;
 
 uniform vec4 u_Tint;
 uniform vec3 u_CameraPos;
+uniform mat3 u_ViewRotation;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
@@ -122,6 +124,7 @@ void main() {
     float fog = 1.0 - exp(-u_FogDensity * distance(u_CameraPos, v_WorldPos));
     color = mix(color, u_FogColor, fog);
     o_Color = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    o_Normal = vec4(normalize(u_ViewRotation * (gl_FrontFacing ? v_Normal : -v_Normal)) * 0.5 + 0.5, 1.0);
 }
 )";
 

@@ -8,7 +8,8 @@
 //   fragments whose procedural noise lies below it are discarded and a band of "_EdgeWidth" above
 //   the threshold glows in "_EdgeColor". "_NoiseScale" is the noise frequency per scene unit. A
 //   dissolving surface is drawn from both sides, so its inside shows through the holes.
-// - Colours are linear; material shaders write display colours (gamma 2.2), after fog.
+// - Colours are linear; material shaders write display colours (gamma 2.2), after fog, and their
+//   view-space normal (n * 0.5 + 0.5, from `u_ViewRotation`) to output 1.
 #pragma once
 
 #include <array>

@@ -1,0 +1,66 @@
+// The shipped game's screen effects: the finisher's negative flash and black-and-white beat come
+// from its sequence; before it the arena keeps its colours (region statistics of screenshots).
+#include "e2e/e2e_fixture.h"
+#include "e2e/e2e_scripts.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+
+namespace vek::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Region {
+    double greyShare = 0;      // pixels whose channels differ by less than 12
+    double red = 0, blue = 0;  // mean channels
+};
+
+/// Statistics of the part of the picture between the interface's corners.
+Region Measure(const fs::path& file, int x0, int y0, int x1, int y1) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 3);
+    Region r;
+    if (!data) return r;
+    int grey = 0, count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const stbi_uc* p = data + (static_cast<size_t>(y) * w + x) * 3;
+            grey += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 12;
+            r.red += p[0];
+            r.blue += p[2];
+            ++count;
+        }
+    stbi_image_free(data);
+    r.greyShare = static_cast<double>(grey) / count;
+    r.red /= count;
+    r.blue /= count;
+    return r;
+}
+
+class ScreenEffects : public VekTest {
+protected:
+    fs::path Shot(int frame) {
+        const fs::path file = Path("frame" + std::to_string(frame) + ".png");
+        ProcessResult run = Vek({"--content", content_.string(), "--input", Write("combo.txt", kComboScript).string(),
+                                 "--screenshot", file.string(), "--at-frame", std::to_string(frame)},
+                                {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        return file;
+    }
+};
+
+TEST_F(ScreenEffects, TheFinisherFlashesTheNegativeAndThenGoesBlackAndWhite) {
+    // Frame 250 starts the finisher; its blade lands at 0.15 s (and holds for the hit-stop).
+    const Region before = Measure(Shot(240), 300, 60, 660, 120);
+    const Region flash = Measure(Shot(262), 300, 60, 660, 120);
+    const Region beat = Measure(Shot(280), 250, 60, 710, 260);
+    EXPECT_GT(before.blue, before.red + 20) << "the sky is blue";
+    EXPECT_GT(flash.red, flash.blue + 20) << "the sky turned to its negative";
+    EXPECT_LT(before.greyShare, 0.5);
+    EXPECT_GT(beat.greyShare, 0.95);
+}
+
+}  // namespace
+}  // namespace vek::e2e
