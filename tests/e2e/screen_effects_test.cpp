@@ -43,19 +43,31 @@ class ScreenEffects : public VekTest {
 protected:
     fs::path Shot(int frame) {
         const fs::path file = Path("frame" + std::to_string(frame) + ".png");
-        ProcessResult run = Vek({"--content", content_.string(), "--input", Write("combo.txt", kComboScript).string(),
-                                 "--screenshot", file.string(), "--at-frame", std::to_string(frame)},
-                                {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+        // Each shot is a first launch: the consent panel is agreed to at once so that it leaves the picture.
+        std::string script = "1 click 同意\n";
+        script.append(kTakeTheStick).append(kComboScript);
+        std::vector<std::string> args{"--content",    content_.string(),
+                                      "--input",      Write("combo.txt", script).string(),
+                                      "--screenshot", file.string(),
+                                      "--at-frame",   std::to_string(frame),
+                                      "--data-dir",   Path("data" + std::to_string(frame)).string()};
+        args.insert(args.end(), kFight.begin(), kFight.end());
+        ProcessResult run = Vek(args, {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         return file;
     }
 };
 
 TEST_F(ScreenEffects, TheFinisherFlashesTheNegativeAndThenGoesBlackAndWhite) {
-    // Frame 250 starts the finisher; its blade lands at 0.15 s (and holds for the hit-stop).
-    const Region before = Measure(Shot(240), 300, 60, 660, 120);
-    const Region flash = Measure(Shot(262), 300, 60, 660, 120);
-    const Region beat = Measure(Shot(280), 250, 60, 710, 260);
+    // The finisher's first frame in the phase-3 fight; its blade lands 0.15 s later (and holds for
+    // the hit-stop).
+    const std::vector<EventLine> events = Fight(400, kComboScript);
+    const EventLine* finisher = Find(events, "skill", "name", "A3");
+    ASSERT_NE(finisher, nullptr);
+    const int f = static_cast<int>(finisher->frame);
+    const Region before = Measure(Shot(f - 10), 300, 60, 660, 120);
+    const Region flash = Measure(Shot(f + 12), 300, 60, 660, 120);
+    const Region beat = Measure(Shot(f + 30), 250, 60, 710, 260);
     EXPECT_GT(before.blue, before.red + 20) << "the sky is blue";
     EXPECT_GT(flash.red, flash.blue + 20) << "the sky turned to its negative";
     EXPECT_LT(before.greyShare, 0.5);
