@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 namespace vek::engine {
@@ -54,20 +54,43 @@ void main() {
 
 constexpr std::string_view kGradingShader = "Hidden/ColorGrading";
 
+/// Reads the digits at the front of `text` into `digits` and drops them; false when there are none.
+bool TakeDigits(std::string_view& text, std::string_view& digits) {
+    size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+    if (n == 0) return false;
+    digits = text.substr(0, n);
+    text.remove_prefix(n);
+    return true;
+}
+
+/// Drops `c` (after any spaces) from the front of `text`; false when it is not there.
+bool Take(std::string_view& text, char c) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (text.empty() || text.front() != c) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
 /// The driver's "0:12(5): error: ..." (Mesa) or "0(12) : error ..." as "file:12:5: error: ...".
 std::string WithFileLines(const std::string& log, const std::string& file) {
-    static const std::regex mesa(R"(^\s*\d+:(\d+)\((\d+)\):\s*(.*)$)");
-    static const std::regex other(R"(^\s*\d+\((\d+)\)\s*:\s*(.*)$)");
     std::istringstream lines(log);
     std::string line, out;
-    std::smatch m;
     while (std::getline(lines, line)) {
-        if (std::regex_match(line, m, mesa))
-            out += file + ":" + m[1].str() + ":" + m[2].str() + ": " + m[3].str() + "\n";
-        else if (std::regex_match(line, m, other))
-            out += file + ":" + m[1].str() + ": " + m[2].str() + "\n";
-        else if (!line.empty())
-            out += file + ": " + line + "\n";
+        std::string_view text = line, source, row, column;
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        const bool numbered = TakeDigits(text, source);
+        std::string_view mesa = text, other = text;
+        if (numbered && Take(mesa, ':') && TakeDigits(mesa, row) && Take(mesa, '(') && TakeDigits(mesa, column) &&
+            Take(mesa, ')') && Take(mesa, ':')) {
+            while (!mesa.empty() && mesa.front() == ' ') mesa.remove_prefix(1);
+            out.append(file).append(":").append(row).append(":").append(column).append(": ").append(mesa) += '\n';
+        } else if (numbered && Take(other, '(') && TakeDigits(other, row) && Take(other, ')') && Take(other, ':')) {
+            while (!other.empty() && other.front() == ' ') other.remove_prefix(1);
+            out.append(file).append(":").append(row).append(": ").append(other) += '\n';
+        } else if (!line.empty()) {
+            out.append(file).append(": ").append(line) += '\n';
+        }
     }
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;

@@ -1,5 +1,7 @@
 #include "game/ui/ui_manager.h"
 
+#include "engine/particles/particle_system.h"
+
 #include "engine/core/object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
@@ -63,7 +65,10 @@ void UIManager::动画Play(std::string_view 主体, std::string_view 动画名�
     if (主体 == "菜单") return PlayFromStart(菜单动画, 动画名称);
     if (主体 == "QTE") {
         PlayFromStart(QTE, 动画名称);
-        // The gain bursts (QTE增加特效白 / 黑) belong to the effect module and are not drawn yet.
+        if (动画名称 != "QTE增加提示") return;
+        const GameManager* game = GameManager::Instance(GetWorld());
+        const bool phase5 = game && game->游戏进度 == LevelState::阶段5;
+        if (engine::ParticleSystem* burst = (phase5 ? QTE增加特效白 : QTE增加特效黑).Get()) burst->Play(true);
         return;
     }
     if (主体 == "闪避") return PlayFromStart(闪避动画, 动画名称);

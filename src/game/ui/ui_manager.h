@@ -9,7 +9,8 @@
 // - `动画Play(主体, 动画名称)` picks the animator by the subject word and plays the state; a subject
 //   outside the table, or a missing animator, does nothing:
 //   "菜单", "QTE", "闪避", "攻击", "成就" play from the start on 菜单动画, QTE, 闪避动画, 攻击动画,
-//   成就动画; "边框" appends "2" in phase 4 and "3" in phase 5 (GameManager.游戏进度), drops a
+//   成就动画 ("QTE增加提示" on "QTE" also plays the gain burst with its child effects: QTE增加特效白
+//   in phase 5, QTE增加特效黑 otherwise); "边框" appends "2" in phase 4 and "3" in phase 5 (GameManager.游戏进度), drops a
 //   name containing "Dash" unless 边框动画's current clip on layer 0 contains "Idle" or "Dash",
 //   and plays from the start; "操控" first clears the player's PhoneAttackA, PhoneAttackB and
 //   PhoneDash, then plays from the start on 操控动画; "摇杆提示" plays without restart on
@@ -41,6 +42,7 @@
 namespace vek::engine {
 class FixedJoystick;
 class MeshRenderer;
+class ParticleSystem;
 class Object;
 class RectTransform;
 class UiAnimator;
@@ -69,6 +71,8 @@ public:
     // The MP gauge and the QTE button's image.
     engine::Weak<engine::RectTransform> QTEUI;
     engine::Weak<engine::UiImage> QTEImage;
+    /// The gain bursts by the QTE button (black, and white for phase 5).
+    engine::Weak<engine::ParticleSystem> QTE增加特效黑, QTE增加特效白;
     // Pillar rows.
     engine::Weak<engine::RectTransform> 左立柱父物体, 右立柱父物体;
     engine::Weak<engine::Object> 阶段1左立柱完全体, 阶段1右立柱完全体, 阶段2左立柱, 阶段2右立柱;

@@ -1,6 +1,7 @@
 #include "game/ui/ui_service_types.h"
 
 #include "engine/content/type_registry.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/rect_transform.h"
@@ -53,6 +54,8 @@ void RegisterUiServiceTypes(engine::TypeRegistry& registry) {
         .Field("摇杆蘑菇头", &UIManager::摇杆蘑菇头)
         .Field("QTEUI", &UIManager::QTEUI)
         .Field("QTEImage", &UIManager::QTEImage)
+        .Field("QTE增加特效黑", &UIManager::QTE增加特效黑)
+        .Field("QTE增加特效白", &UIManager::QTE增加特效白)
         .Field("左立柱父物体", &UIManager::左立柱父物体)
         .Field("右立柱父物体", &UIManager::右立柱父物体)
         .Field("阶段1左立柱完全体", &UIManager::阶段1左立柱完全体)

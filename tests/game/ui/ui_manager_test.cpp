@@ -2,6 +2,8 @@
 // MP gauge, the joystick and its hint, and the operations it offers to buttons.
 #include "game/ui/ui_manager.h"
 
+#include "engine/particles/particle_system.h"
+
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
@@ -169,6 +171,30 @@ TEST_F(UIManagerTest, SubjectsReachTheirAnimatorsAndOthersNothing) {
     EXPECT_EQ(uiEvents.size(), before + 2) << "the hint plays without restart";
     ui->动画Play("没有", "玩家暂停");
     EXPECT_EQ(uiEvents.size(), before + 2);
+}
+
+TEST_F(UIManagerTest, AQteGainBurstsDarkAndInPhaseFiveLight) {
+    auto burst = [this](const char* name) {
+        auto& system = world.CreateObject(name).AddComponent<engine::ParticleSystem>();
+        system.playOnAwake = false;
+        return &system;
+    };
+    engine::ParticleSystem* dark = burst("黑");
+    engine::ParticleSystem* light = burst("白");
+    ui->QTE增加特效黑 = dark;
+    ui->QTE增加特效白 = light;
+    const std::pair<LevelState, engine::ParticleSystem*> cases[] = {
+        {LevelState::阶段2, dark}, {LevelState::阶段4, dark}, {LevelState::阶段5, light}};
+    for (const auto& [phase, expected] : cases) {
+        dark->Stop(true, true);
+        light->Stop(true, true);
+        game->游戏进度 = phase;
+        ui->动画Play("QTE", "Idle");
+        EXPECT_FALSE(dark->IsEmitting() || light->IsEmitting()) << "only the gain hint bursts";
+        ui->动画Play("QTE", "QTE增加提示");
+        EXPECT_TRUE(expected->IsEmitting()) << static_cast<int>(phase);
+        EXPECT_FALSE((expected == dark ? light : dark)->IsEmitting()) << static_cast<int>(phase);
+    }
 }
 
 TEST_F(UIManagerTest, PillarsStepThroughTheirStagesAndStayOnTheLast) {
