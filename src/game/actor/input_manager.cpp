@@ -64,13 +64,17 @@ void InputManager::SetFlag(bool& flag, bool value, const char* field) {
     GetWorld().Events().Emit("intent", {{"actor", sm ? sm->ID : kNoActor}, {"field", field}, {"value", value}});
 }
 
+bool InputManager::AttackHeld() const { return PhoneAttackA || GetWorld().Input().Held(engine::Key::J); }
+bool InputManager::QTEHeld() const { return PhoneAttackB || GetWorld().Input().Held(engine::Key::K); }
+bool InputManager::DashHeld() const { return PhoneDash || GetWorld().Input().Held(engine::Key::O); }
+
 void InputManager::FixedUpdate() {
     const engine::InputState& keys = GetWorld().Input();
 
     // 1. Buttons: the raw state is sampled, not latched.
-    ButtonA->Tick(PhoneAttackA || keys.Held(engine::Key::J));
-    ButtonB->Tick(PhoneAttackB || keys.Held(engine::Key::K));
-    ButtonD->Tick(PhoneDash || keys.Held(engine::Key::O));
+    ButtonA->Tick(AttackHeld());
+    ButtonB->Tick(QTEHeld());
+    ButtonD->Tick(DashHeld());
 
     // 2. Intent flags.
     SetFlag(dash, ButtonD->IsDelaying, "dash");

@@ -11,7 +11,9 @@
 //     joystick beyond 0.1, or any of W, A, S, D held), else the other one. `isPnone` names the
 //     leader: the on-screen joystick (true) or the keys (false). A released key therefore never
 //     zeroes a held on-screen stick, nor the reverse.
-//   - `PhoneAttackA`, `PhoneAttackB` and `PhoneDash` stay the raw on-screen states only.
+//   - `PhoneAttackA`, `PhoneAttackB` and `PhoneDash` stay the raw on-screen states only;
+//     `AttackHeld`, `QTEHeld` and `DashHeld` read a button as the player holds it (the flag or its
+//     key), so the moments that wait for a held button (the QTE, the slowed hints) hear the keys.
 // - Awake: `fj` is the first active on-screen FixedJoystick of the scene; the three buttons are
 //   created (0.2 s press and release windows).
 // - Start: the smoothed stick parameter is created on the actor's animation player
@@ -101,6 +103,11 @@ public:
     void AttackUp() { PhoneAttackA = false; }
     void QTEDown() { PhoneAttackB = true; }
     void QTEUp() { PhoneAttackB = false; }
+
+    /// A button held now: its on-screen flag, or its key (J attack, K QTE, O dodge).
+    bool AttackHeld() const;
+    bool QTEHeld() const;
+    bool DashHeld() const;
 
     /// Scripted stick: holds (x, y) until the on-screen joystick is pushed beyond 0.1.
     void SetWalk(float x, float y);

@@ -48,7 +48,7 @@ void QTEBehaviour::Evaluate(const engine::ClipContext& context) {
     engine::World& world = context.player.GetWorld();
     StateManager* p = Player(world);
     const InputManager* input = p ? p->input.Get() : nullptr;
-    if (!input || !input->PhoneAttackA || !PassesProgress(world, 阶段) || p->currentState == kHurtDown) return;
+    if (!input || !input->AttackHeld() || !PassesProgress(world, 阶段) || p->currentState == kHurtDown) return;
     UIManager* ui = UIManager::Instance(world);
     if (!ui) return;
     ui->动画Play("攻击", "Idle");

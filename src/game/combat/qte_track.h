@@ -7,10 +7,11 @@
 //   hint ("攻击": "提示", "操控": "阶段2可以攻击"), P's decision layer goes off (AISwitch(false))
 //   and the global time scale becomes 0.
 // - Every evaluation while the clip is active (a sequence is evaluated at time scale 0 too, it
-//   just does not advance), when P's raw on-screen attack button (`PhoneAttackA`) is down, the
+//   just does not advance), when P holds the attack button (on screen or the key J:
+//   InputManager::AttackHeld; a keyboard player can answer a QTE too), the
 //   test passes and P is not in "Hurt_Down": the interface ("攻击": "Idle", "操控": "阶段2开始"),
 //   P plays "A_QTE" once, P's decision layer comes back on and the time scale becomes 1. The
-//   fixed steps do not run at scale 0, so the raw button is read, not the press window.
+//   fixed steps do not run at scale 0, so the held button is read, not the press window.
 // - Clip stop (including the one every clip hears when its sequence starts), when the test
 //   passes: P's decision layer comes back on and the time scale becomes 1, so starting any
 //   sequence with a QTE clip also ends an earlier freeze.

@@ -137,21 +137,21 @@ void ScaleBehaviour::Evaluate(const engine::ClipContext& context) {
     const InputManager* input = p ? p->input.Get() : nullptr;
     if (!input) return;
     UIManager* ui = UIManager::Instance(world);
-    if (Has(KeyList::攻击) && input->PhoneAttackA) {
+    if (Has(KeyList::攻击) && input->AttackHeld()) {
         p->AISwitch(true);
         if (!ui) return;
         ui->动画Play("攻击", "Idle");
         SetTimeScale(world, 1.0f);
         return;
     }
-    if (Has(KeyList::闪避) && input->PhoneDash) {
+    if (Has(KeyList::闪避) && input->DashHeld()) {
         if (!ui) return;
         ui->动画Play("闪避", "Idle");
         p->AISwitch(true);
         SetTimeScale(world, 1.0f);
         return;
     }
-    if (Has(KeyList::QTE) && input->PhoneAttackB) {
+    if (Has(KeyList::QTE) && input->QTEHeld()) {
         if (!ui) return;
         ui->动画Play("操控", "阶段3开始");
         ui->动画Play("QTE", "Idle");

@@ -26,8 +26,9 @@
 //   ("闪避": "提示"), 攻击 ("操控": "阶段2可以攻击", "攻击": "提示"), QTE ("操控": "QTE开", "QTE":
 //   "QTE循环提示黑"). 移动 hints nothing and ends nothing.
 // - Every evaluation while the clip is active (no progress test), the first cancel key whose
-//   on-screen button P holds answers the moment: 攻击 (PhoneAttackA: P's tree on, "攻击": "Idle",
-//   scale 1), 闪避 (PhoneDash: "闪避": "Idle", P's tree on, scale 1), QTE (PhoneAttackB: "操控":
+//   button P holds (on screen or its key: InputManager's AttackHeld, DashHeld, QTEHeld) answers
+//   the moment: 攻击 (P's tree on, "攻击": "Idle",
+//   scale 1), 闪避 ("闪避": "Idle", P's tree on, scale 1), QTE ("操控":
 //   "阶段3开始", "QTE": "Idle", P's tree on, scale 1), 左闪避 / 右闪避 (PhoneDash with the joystick
 //   knob beyond x −50 / 50 units: "闪避": "Idle", P plays "DashLeft" / "DashRight" once per
 //   clip run, P's tree on, scale 1, joystick hint none). Other buttons do nothing.

@@ -81,6 +81,18 @@ TEST(QTETrack, FreezesTheGameUntilTheOnScreenAttackButtonStartsTheStrike) {
     EXPECT_EQ(s.Strikes(), 3);
 }
 
+TEST(QTETrack, TheAttackKeyAnswersAsTheOnScreenButtonDoes) {
+    Stage s;
+    s.AddClip<QTETrack, QTEClip>(0.1, 1.5);
+    s.Begin();
+    s.To(0.12);
+    ASSERT_EQ(s.w.timescales, std::vector<double>{0.0});
+    s.w.f.world.Input().SetHeld(engine::Key::J, true);
+    s.w.Frames(1);
+    EXPECT_EQ(s.p.sm->currentState, "A_QTE") << "a keyboard player strikes with J";
+    EXPECT_EQ(s.w.timescales, (std::vector<double>{0.0, 1.0}));
+}
+
 TEST(QTETrack, TheClipsStopEndsTheFreeze) {
     Stage s;
     s.AddClip<QTETrack, QTEClip>(0.1, 1.5);
