@@ -30,8 +30,8 @@ TEST_F(Interface, EveryAnimatorAnnouncesItsDefaultStateOnTheFirstFrame) {
 }
 
 TEST_F(Interface, AClickedButtonRunsItsOperationAndTheAnimationItPlays) {
-    // A copy of the content whose menu rests on the main screen with its easter-egg entry shown,
-    // as the game flow and the egg hint leave it once an egg is found.
+    // A copy of the content whose menu rests on the main screen, with egg 1 under the boss's feet:
+    // the first run finds it, so the second run's title screen offers the easter-egg entry.
     fs::copy(VEK_CONTENT_DIR, Path("content"), fs::copy_options::recursive);
     auto patch = [&](const std::string& file, const std::string& from, const std::string& to) {
         std::string text = Read(Path("content") / file);
@@ -40,10 +40,12 @@ TEST_F(Interface, AClickedButtonRunsItsOperationAndTheAnimationItPlays) {
         text.replace(at, from.size(), to);
         Write("content/" + file, text);
     };
-    patch("templates/interface.yaml", "- name: 成就提示菜单\n            active: false\n", "- name: 成就提示菜单\n");
+    patch("templates/props.yaml", "  - name: 彩蛋1\n    position: [-9.5, 0, 4]\n",
+          "  - name: 彩蛋1\n    position: [-16, 0, 14]\n");
     patch("ui/animators/菜单.yaml", "{path: 主界面, property: active, curve: [[0, 0]]}",
           "{path: 主界面, property: active, curve: [[0, 1]]}");
 
+    ASSERT_EQ(Vek({"--headless", "--frames", "10", "--content", Path("content").string()}).exitCode, 0);
     const std::vector<std::string> args{"--headless",
                                         "--frames",
                                         "40",

@@ -15,6 +15,7 @@
 #include "game/flow/game_manager.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace vek::game {
@@ -40,7 +41,8 @@ void Show(const engine::Weak<engine::Object>& object, bool shown) {
 constexpr engine::UiOperations::Member<UIManager> kOperations[] = {
     {"进入彩蛋", &UIManager::进入彩蛋},     {"退出彩蛋", &UIManager::退出彩蛋},
     {"rest摇杆", &UIManager::rest摇杆},     {"Level5立柱缩小", &UIManager::Level5立柱缩小},
-    {"结束语退出", &UIManager::结束语退出},
+    {"结束语退出", &UIManager::结束语退出}, {"成就提示", &UIManager::成就提示},
+    {"展示成就", &UIManager::展示成就},
 };
 
 }  // namespace
@@ -59,7 +61,10 @@ void UIManager::OnDestroy() {
     ReleaseService();
 }
 
-void UIManager::Start() { SetQTEUISize({0.0f, 0.0f}); }
+void UIManager::Start() {
+    SetQTEUISize({0.0f, 0.0f});
+    成就提示();  // the title screen opens with the eggs found so far marked
+}
 
 void UIManager::动画Play(std::string_view 主体, std::string_view 动画名称) {
     if (主体 == "菜单") return PlayFromStart(菜单动画, 动画名称);
@@ -149,18 +154,40 @@ void UIManager::Level5立柱缩小() {
     right->anchoredPosition = 右立柱V2;
 }
 
-void UIManager::展示成就() {
-    const engine::Prefs& prefs = GetWorld().System<engine::Prefs>();
-    const struct {
-        const char* key;
-        const engine::Weak<engine::Object>& found;
-        const engine::Weak<engine::Object>& missing;
-    } marks[] = {{"cd1", cd1开, cd1关}, {"cd2", cd2开, cd2关}, {"cd3", cd3开, cd3关}};
-    for (const auto& mark : marks) {
+namespace {
+
+/// One egg's found / not-found marks.
+struct EggMarks {
+    const char* key;
+    const engine::Weak<engine::Object>& found;
+    const engine::Weak<engine::Object>& missing;
+};
+
+/// Shows each egg's found mark and hides its not-found mark when its key reads 1, and the reverse;
+/// true when any egg is found.
+bool ShowEggMarks(const engine::Prefs& prefs, std::initializer_list<EggMarks> marks) {
+    bool any = false;
+    for (const EggMarks& mark : marks) {
         const bool found = prefs.GetInt(mark.key) == 1;
+        any = any || found;
         if (engine::Object* o = mark.found.Get()) o->SetActive(found);
         if (engine::Object* o = mark.missing.Get()) o->SetActive(!found);
     }
+    return any;
+}
+
+}  // namespace
+
+void UIManager::成就提示() {
+    const bool any = ShowEggMarks(
+        GetWorld().System<engine::Prefs>(),
+        {{"cd1", 主界面cd1开, 主界面cd1关}, {"cd2", 主界面cd2开, 主界面cd2关}, {"cd3", 主界面cd3开, 主界面cd3关}});
+    if (engine::Object* entry = 成就提示菜单.Get()) entry->SetActive(any);
+}
+
+void UIManager::展示成就() {
+    ShowEggMarks(GetWorld().System<engine::Prefs>(),
+                 {{"cd1", cd1开, cd1关}, {"cd2", cd2开, cd2关}, {"cd3", cd3开, cd3关}});
     PlayFromStart(成就动画, "展示");
 }
 

@@ -23,7 +23,7 @@
 //   and steps the index, staying on the last; an empty list changes nothing.
 // - `Level5立柱缩小` moves both pillar rows 72 units toward the centre while the left row's
 //   horizontal anchored position is beyond 50 (their vertical positions become 0).
-// - The operations 进入彩蛋, 退出彩蛋, rest摇杆, Level5立柱缩小 and 结束语退出 are offered to the
+// - The operations 进入彩蛋, 退出彩蛋, rest摇杆, Level5立柱缩小, 结束语退出, 成就提示 and 展示成就 are offered to the
 //   interface's buttons by those names (engine/ui/ui_button.h) while this manager holds the slot.
 // - `结束语退出` waits 0.6 s of real time on this manager, then sets the time scale to 1 and
 //   loads the scene "Vek".
@@ -99,6 +99,10 @@ public:
     /// rest摇杆: releases the joystick (knob to the centre, output zero).
     void rest摇杆();
     void Level5立柱缩小();
+    /// 成就提示 (achievement hint): the title screen's egg marks 主界面cdN开 / 主界面cdN关 by the keys
+    /// "cd1".."cd3", and the entry 成就提示菜单 shown when any egg is found. Also run by Start, where
+    /// the title screen's opening would call it.
+    void 成就提示();
     /// 展示成就 (show achievements): each egg's panel mark cdN开 shown and cdN关 hidden when the
     /// persistent key "cdN" is 1, the reverse otherwise; then "展示" plays from the start on 成就动画.
     void 展示成就();

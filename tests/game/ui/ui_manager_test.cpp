@@ -5,6 +5,7 @@
 #include "engine/particles/particle_system.h"
 
 #include "engine/core/object.h"
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/fixed_joystick.h"
@@ -194,6 +195,26 @@ TEST_F(UIManagerTest, AQteGainBurstsDarkAndInPhaseFiveLight) {
         ui->动画Play("QTE", "QTE增加提示");
         EXPECT_TRUE(expected->IsEmitting()) << static_cast<int>(phase);
         EXPECT_FALSE((expected == dark ? light : dark)->IsEmitting()) << static_cast<int>(phase);
+    }
+}
+
+TEST_F(UIManagerTest, TheTitleScreenMarksTheEggsFoundSoFar) {
+    auto mark = [this](const std::string& name) { return &world.CreateObject(name); };
+    engine::Object* entry = mark("成就提示菜单");
+    engine::Object* found[] = {mark("主界面cd1开"), mark("主界面cd2开"), mark("主界面cd3开")};
+    engine::Object* missing[] = {mark("主界面cd1关"), mark("主界面cd2关"), mark("主界面cd3关")};
+    ui->成就提示菜单 = entry;
+    ui->主界面cd1开 = found[0], ui->主界面cd2开 = found[1], ui->主界面cd3开 = found[2];
+    ui->主界面cd1关 = missing[0], ui->主界面cd2关 = missing[1], ui->主界面cd3关 = missing[2];
+
+    ui->成就提示();
+    EXPECT_FALSE(entry->ActiveSelf()) << "no egg found: no entry";
+    world.System<engine::Prefs>().SetInt("cd2", 1);
+    ui->成就提示();
+    EXPECT_TRUE(entry->ActiveSelf());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(found[i]->ActiveSelf(), i == 1) << i;
+        EXPECT_EQ(missing[i]->ActiveSelf(), i != 1) << i;
     }
 }
 
