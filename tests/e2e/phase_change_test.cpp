@@ -1,0 +1,71 @@
+// The fight moves from phase to phase by the QTE: once the player's gauge is full the boss
+// staggers, the world waits for the QTE strike, and the strike ends the phase it lands in.
+#include "e2e/e2e_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vek::e2e {
+namespace {
+
+// The shipped content with the first blow of the chain filling the whole gauge, so that one
+// combo brings the stagger.
+class PhaseChange : public VekTest {
+protected:
+    void SetUp() override {
+        VekTest::SetUp();
+        content_ = Path("content");
+        std::filesystem::copy(VEK_CONTENT_DIR, content_, std::filesystem::copy_options::recursive);
+        const std::filesystem::path a1 = content_ / "sequences/player/A1.yaml";
+        std::string text = Read(a1);
+        const std::string gain = "{type: MPMarker, MP: 3, time: 0.1}";
+        const size_t at = text.find(gain);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, gain.size(), "{type: MPMarker, MP: 120, time: 0.1}");
+        std::ofstream(a1, std::ios::binary) << text;
+    }
+};
+
+const EventLine* First(const std::vector<EventLine>& events, const std::string& kind, const std::string& key,
+                       const std::string& value, int64_t after = -1) {
+    auto it = std::find_if(events.begin(), events.end(), [&](const EventLine& e) {
+        return e.frame > after && e.kind == kind && e.Field(key) == value;
+    });
+    return it == events.end() ? nullptr : &*it;
+}
+
+TEST_F(PhaseChange, TheQteStrikeEndsEachFightPhase) {
+    struct Case {
+        const char* start;
+        const char* next;
+        bool checkpoint;  // the step writes "阶段" = 5
+    } cases[] = {{"第二阶段", "阶段3", false}, {"第三阶段", "阶段4", false}, {"第四阶段", "阶段5", true}};
+    // A combo from frame 190 fills the gauge; J at frame 400 answers the QTE.
+    const std::string script =
+        "0 stick 1 0\n2 stick 0 0\n190 key J down\n193 key J up\n220 key J down\n223 key J up\n"
+        "250 key J down\n253 key J up\n400 key J down\n404 key J up\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        std::filesystem::remove_all(Path("data"));
+        const std::vector<EventLine> events = Headless(700, script, {"--leveltest", c.start});
+        const EventLine* stagger = First(events, "skill", "name", "Stagger");
+        ASSERT_NE(stagger, nullptr) << "a full gauge staggers the boss";
+        const EventLine* freeze = First(events, "timescale", "value", "0", stagger->frame - 1);
+        ASSERT_NE(freeze, nullptr) << "the world waits for the strike";
+        const EventLine* strike = First(events, "skill", "name", "A_QTE");
+        ASSERT_NE(strike, nullptr);
+        EXPECT_EQ(strike->frame, 400) << "J answers the QTE in the frame it goes down";
+        const EventLine* next = First(events, "progress", "state", c.next);
+        ASSERT_NE(next, nullptr);
+        EXPECT_GT(next->frame, strike->frame);
+        EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const EventLine& e) { return e.kind == "progress"; }),
+                  2)
+            << "one phase on, not two";
+        EXPECT_EQ(First(events, "store", "key", "阶段") != nullptr, c.checkpoint);
+    }
+}
+
+}  // namespace
+}  // namespace vek::e2e
