@@ -24,6 +24,9 @@ peer_out="$(REPS="$reps" "$peer/run.sh")"
 ours_out="$("${pin[@]}" "$build/vek_bench" --benchmark_filter='^BM_PeerWorkload/' \
   --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null)"
 
+# The column of the allocation counter in the CSV header.
+col="$(grep '^name,' <<<"$ours_out" | tr ',' '\n' | grep -n '^"allocs_per_frame"$\|^allocs_per_frame$' | cut -d: -f1)"
+
 echo "case        peer us/frame   vek us/frame   ratio   vek allocs/frame"
 for c in 0:0 100:100 500:500 2000:500; do
   n="${c%%:*}"; m="${c##*:}"
@@ -34,8 +37,6 @@ for c in 0:0 100:100 500:500 2000:500; do
   row="$(grep "^\"BM_PeerWorkload/$n/$m$suffix\"" <<<"$ours_out" || true)"
   [[ -n "$p" && -n "$row" ]] || { echo "peer.sh: no result for case $n/$m" >&2; exit 1; }
   v="$(cut -d, -f3 <<<"$row")"
-  header="$(grep '^name,' <<<"$ours_out")"
-  col="$(tr ',' '\n' <<<"$header" | grep -n '^"allocs_per_frame"$\|^allocs_per_frame$' | cut -d: -f1)"
   a="$(cut -d, -f"$col" <<<"$row")"
   printf "%-11s %13s %14.2f %7.1fx %18s\n" "$n/$m" "$p" "$v" "$(echo "$p / $v" | bc -l)" "$a"
 done

@@ -207,9 +207,9 @@ std::vector<EventLine> ParseEventLog(std::string_view text, std::string& error) 
 }
 
 const EventLine* Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key,
-                      const std::string& value) {
+                      const std::string& value, int64_t after) {
     for (const EventLine& e : events)
-        if (e.kind == kind && e.Field(key) == value) return &e;
+        if (e.frame > after && e.kind == kind && (key.empty() || e.Field(key) == value)) return &e;
     return nullptr;
 }
 

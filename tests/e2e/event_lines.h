@@ -31,8 +31,9 @@ std::optional<EventLine> ParseEventLine(std::string_view line, std::string& erro
 /// Every line of a log; stops at the first bad line ("line N: why" in `error`).
 std::vector<EventLine> ParseEventLog(std::string_view text, std::string& error);
 
-/// The first event of `kind` whose `key` field reads `value`, or null.
-const EventLine* Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key,
-                      const std::string& value);
+/// The first event of `kind` after frame `after` whose `key` field reads `value` (any event of that
+/// kind when `key` is empty), or null.
+const EventLine* Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key = "",
+                      const std::string& value = "", int64_t after = -1);
 
 }  // namespace vek::e2e

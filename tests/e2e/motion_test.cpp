@@ -38,12 +38,6 @@ double Distance(const std::string& a, const std::string& b) {
     return std::hypot(p[0] - q[0], p[2] - q[2]);
 }
 
-auto FirstOf(const std::vector<EventLine>& events, const std::string& kind, const std::string& key = "",
-             const std::string& value = "") {
-    return std::find_if(events.begin(), events.end(),
-                        [&](const EventLine& e) { return e.kind == kind && (key.empty() || e.Field(key) == value); });
-}
-
 // The shipped content with the boss's orb branch taken out, so that its blink answers the
 // retreat on its own and no orb knocks the player about in the middle of it.
 class Motion : public VekTest {
@@ -86,23 +80,23 @@ TEST_F(Motion, TheBossTurnsTowardThePlayerWhileItWindsUpACut) {
 
 TEST_F(Motion, TheBlinkTeleportsNextToThePlayerAndItsSlowedMomentWaitsForTheDodge) {
     const std::vector<EventLine> first = Fight(520, kStrafeAndRetreat);
-    auto blink = FirstOf(first, "skill", "name", "Blink");
-    ASSERT_NE(blink, first.end());
-    auto teleport = FirstOf(first, "teleport");
-    ASSERT_NE(teleport, first.end());
+    ASSERT_NE(Find(first, "skill", "name", "Blink"), nullptr);
+    const EventLine* teleport = Find(first, "teleport");
+    ASSERT_NE(teleport, nullptr);
     EXPECT_EQ(teleport->Field("actor"), "Boss");
     EXPECT_GT(Distance(teleport->Field("from"), teleport->Field("target")), 4.0);
     EXPECT_NEAR(Distance(teleport->Field("to"), teleport->Field("target")), 2.2, 0.01);
-    auto hint = FirstOf(first, "hint");
-    ASSERT_NE(hint, first.end());
+    const EventLine* hint = Find(first, "hint");
+    ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->Field("key"), "闪避");
-    auto slow = std::find_if(std::make_reverse_iterator(hint), first.crend(),
+    const auto hintAt = first.begin() + (hint - first.data());
+    auto slow = std::find_if(std::make_reverse_iterator(hintAt), first.crend(),
                              [](const EventLine& e) { return e.kind == "timescale"; });
     ASSERT_NE(slow, first.crend());
     EXPECT_EQ(slow->frame, hint->frame);
     EXPECT_EQ(slow->Field("value"), "0.2");
     // Unanswered, the moment lasts to its clip's end and the slam knocks the player down.
-    EXPECT_NE(FirstOf(first, "skill", "name", "Hurt_Down"), first.end());
+    EXPECT_NE(Find(first, "skill", "name", "Hurt_Down"), nullptr);
 
     // The same run, answered: the attack button first (no answer), then the hinted dodge.
     const int64_t h = hint->frame;

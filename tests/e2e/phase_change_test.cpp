@@ -28,14 +28,6 @@ protected:
     }
 };
 
-const EventLine* First(const std::vector<EventLine>& events, const std::string& kind, const std::string& key,
-                       const std::string& value, int64_t after = -1) {
-    auto it = std::find_if(events.begin(), events.end(), [&](const EventLine& e) {
-        return e.frame > after && e.kind == kind && e.Field(key) == value;
-    });
-    return it == events.end() ? nullptr : &*it;
-}
-
 TEST_F(PhaseChange, TheQteStrikeEndsEachFightPhase) {
     struct Case {
         const char* start;
@@ -50,20 +42,20 @@ TEST_F(PhaseChange, TheQteStrikeEndsEachFightPhase) {
         SCOPED_TRACE(c.start);
         std::filesystem::remove_all(Path("data"));
         const std::vector<EventLine> events = Headless(700, script, {"--leveltest", c.start});
-        const EventLine* stagger = First(events, "skill", "name", "Stagger");
+        const EventLine* stagger = Find(events, "skill", "name", "Stagger");
         ASSERT_NE(stagger, nullptr) << "a full gauge staggers the boss";
-        const EventLine* freeze = First(events, "timescale", "value", "0", stagger->frame - 1);
+        const EventLine* freeze = Find(events, "timescale", "value", "0", stagger->frame - 1);
         ASSERT_NE(freeze, nullptr) << "the world waits for the strike";
-        const EventLine* strike = First(events, "skill", "name", "A_QTE");
+        const EventLine* strike = Find(events, "skill", "name", "A_QTE");
         ASSERT_NE(strike, nullptr);
         EXPECT_EQ(strike->frame, 400) << "J answers the QTE in the frame it goes down";
-        const EventLine* next = First(events, "progress", "state", c.next);
+        const EventLine* next = Find(events, "progress", "state", c.next);
         ASSERT_NE(next, nullptr);
         EXPECT_GT(next->frame, strike->frame);
         EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const EventLine& e) { return e.kind == "progress"; }),
                   2)
             << "one phase on, not two";
-        EXPECT_EQ(First(events, "store", "key", "阶段") != nullptr, c.checkpoint);
+        EXPECT_EQ(Find(events, "store", "key", "阶段") != nullptr, c.checkpoint);
     }
 }
 
