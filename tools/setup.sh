@@ -15,6 +15,7 @@ packages=(
   vorbis-tools sox
   libfreetype-dev fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
+  lld
 )
 
 missing=()
