@@ -34,8 +34,8 @@ std::string Rhythm(int from, int to) {
 }
 
 /// The values of `field` over the events of `kind`, in log order.
-std::vector<std::string> Values(const std::vector<EventLine>& events, const std::string& kind,
-                                const std::string& field, const std::string& key = "", const std::string& value = "") {
+std::vector<std::string> Values(const std::vector<EventLine>& events, const std::string& kind, const std::string& field,
+                                const std::string& key = "", const std::string& value = "") {
     std::vector<std::string> values;
     for (const EventLine& e : events)
         if (e.kind == kind && (key.empty() || e.Field(key) == value)) values.push_back(e.Field(field));
@@ -56,9 +56,10 @@ bool InOrder(const std::vector<std::string>& values, const std::vector<std::stri
 TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToTheTitle) {
     // The menu, the opening (answered with J), the scripted walk and the phase-2 cut-scene (the
     // stick pushed sideways), then the fight from frame 180; the closing words are dismissed.
-    const std::string script = "1 click 同意\n8 click 主菜单开始游戏\n30 key J down\n31 key J up\n"
-                               "140 stick 1 0\n142 stick 0 0\n" +
-                               Rhythm(180, 5900) + "6000 click 结束语退出\n";
+    const std::string script =
+        "1 click 同意\n8 click 主菜单开始游戏\n30 key J down\n31 key J up\n"
+        "140 stick 1 0\n142 stick 0 0\n" +
+        Rhythm(180, 5900) + "6000 click 结束语退出\n";
     const std::vector<EventLine> events = Headless(6040, script, kFrames);
 
     EXPECT_EQ(Values(events, "progress", "state"),
@@ -71,12 +72,12 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     EXPECT_EQ(Values(events, "scene", "name").size(), 2u) << "one load at start, one after the closing words";
 
     // The title theme, the music of phase 1 and of phase 2 (on into phase 3), the phase-4
-    // playlist, then the finale's alone until the title theme returns under the closing.
+    // playlist, then the finale's alone until the closing's, and the title theme after the reload.
     const std::vector<std::string> music = Values(events, "music", "index");
     EXPECT_TRUE(InOrder(music, {"22", "4", "7", "9"})) << ::testing::PrintToString(music);
     const auto finale = std::find(music.begin(), music.end(), "6");
     ASSERT_NE(finale, music.end()) << ::testing::PrintToString(music);
-    EXPECT_EQ(std::vector<std::string>(finale, music.end()), (std::vector<std::string>{"6", "22"}))
+    EXPECT_EQ(std::vector<std::string>(finale, music.end()), (std::vector<std::string>{"6", "20", "22"}))
         << ::testing::PrintToString(music);
 
     // The finale: the boss rises, phase 5 brings the star HP, the last stagger, the closing's
@@ -97,7 +98,9 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     const EventLine* lastStand = Find(events, "skill", "name", "END_Wait2", end->frame - 1);
     ASSERT_NE(lastStand, nullptr);
     EXPECT_EQ(lastStand->Field("loop"), "true");
-    EXPECT_NE(Find(events, "hint", "key", "J", end->frame), nullptr) << "the closing waits for the attack button";
+    const EventLine* wait = Find(events, "hint", "key", "J", end->frame);
+    ASSERT_NE(wait, nullptr) << "the closing waits for the attack button";
+    EXPECT_NE(Find(events, "skill", "name", "END_Fall", wait->frame), nullptr) << "the answer fells the boss";
     EXPECT_NE(Find(events, "ui", "state", "主界面END", end->frame), nullptr);
     const EventLine* words = Find(events, "ui", "state", "结束语开始", end->frame);
     ASSERT_NE(words, nullptr);
