@@ -118,8 +118,8 @@ TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToThe
         keys->Set("阶段", 5);
     }
     // Standing still: the boss's moves land three times. Then try again, and win.
-    const std::string script = "600 click 角色死亡再试一次\n" + Rhythm(720, 2400) + "2500 click 结束语退出\n";
-    const std::vector<EventLine> events = Headless(2540, script, kFrames);
+    const std::string script = "380 click 角色死亡再试一次\n" + Rhythm(480, 2000) + "2100 click 结束语退出\n";
+    const std::vector<EventLine> events = Headless(2140, script, kFrames);
 
     EXPECT_EQ(Values(events, "progress", "state"),
               (std::vector<std::string>{"阶段5", "阶段5", "ShowTime", "主菜单", "主菜单"}));
@@ -145,7 +145,7 @@ TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToThe
     EXPECT_EQ(gloat->Field("loop"), "true");
     EXPECT_NE(Find(events, "timescale", "value", "0", screen->frame), nullptr) << "the world freezes";
 
-    const EventLine* retry = Find(events, "store", "key", "是否从主菜单开始", 600);
+    const EventLine* retry = Find(events, "store", "key", "是否从主菜单开始", 380);
     ASSERT_NE(retry, nullptr);
     EXPECT_EQ(retry->Field("value"), "0");
     const EventLine* again = Find(events, "progress", "state", "阶段5", retry->frame);
