@@ -125,7 +125,12 @@ engine::Routine AudioManager::开始随机音效播放(int 随机开始索引, i
         const int picked = GetWorld().GetRandom().Range(随机开始索引, 随机结束索引);
         co_await engine::WaitRealSeconds{kPlaylistPeriod};
         if (!随机循环音效开启 || Paused()) co_return;
-        切换背景音(picked, 过渡时间, true);
+        // The pick waits here for the current piece to end, not in a switch of its own, so that a
+        // playlist ended meanwhile (by a piece of music of its own) drops it.
+        const engine::AudioSource* current = ChooseSources().falling;
+        if (current && current->Clip()) co_await engine::WaitRealSeconds{current->Clip()->Length() - current->Time()};
+        if (!随机循环音效开启 || Paused()) co_return;
+        切换背景音(picked, 过渡时间, false);
     }
 }
 

@@ -198,6 +198,18 @@ TEST_F(MusicWorld, ThePlaylistPicksEveryEightSecondsAndEndsWhenItsFlagIsCleared)
     EXPECT_EQ(events.size(), before);
 }
 
+TEST_F(MusicWorld, APickWaitingForItsPieceIsDroppedWhenThePlaylistEndsMeanwhile) {
+    music.背景音列表[9] = Clip("m9", 12.0);  // still playing when the first pick is made
+    music.随机音效播放(9, 18, 0.1f);
+    Seconds(8.5);
+    EXPECT_EQ(music.nowIndex, 9) << "the pick waits for the piece to end";
+    // A piece of its own (a cut-scene's music clip) ends the playlist before that.
+    music.随机循环音效开启 = false;
+    music.切换背景音(6, 0.0f, false);
+    Seconds(8.0);
+    EXPECT_EQ(music.nowIndex, 6);
+}
+
 TEST_F(MusicWorld, TheHurtDipDropsToPointOneAndComesBack) {
     Playing(4);
     music.受伤(0.0f);

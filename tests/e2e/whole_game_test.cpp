@@ -1,0 +1,159 @@
+// The whole game end to end, played by a script a person could have played: the consent, the
+// title, the opening, the approach, the fight through its five phases with a fixed rhythm of
+// blows and dodges (it reacts to nothing, so the fight has to be winnable that way), the closing
+// and its words, and the title again; and a death in phase 5 with the retry from its checkpoint.
+#include "e2e/e2e_fixture.h"
+
+#include "engine/core/log.h"
+#include "engine/store/data_dir.h"
+#include "engine/store/store.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vek::e2e {
+namespace {
+
+using WholeGame = VekTest;
+
+// Frames of 0.05 s: a playthrough of some minutes stays a few thousand frames.
+const std::vector<std::string> kFrames{"--dt", "0.05"};
+
+/// A player who reacts to nothing, from frame `from` to `to`: every 2.1 s a chain of three blows
+/// (J 0.3 s apart) and a dodge (O) between chains. The blows also answer every QTE and the
+/// closing's wait, both of which hint the attack button.
+std::string Rhythm(int from, int to) {
+    std::string script;
+    for (int f = from; f < to; f += 42) {
+        for (int blow : {0, 6, 12})
+            script += std::to_string(f + blow) + " key J down\n" + std::to_string(f + blow + 1) + " key J up\n";
+        script += std::to_string(f + 30) + " key O down\n" + std::to_string(f + 31) + " key O up\n";
+    }
+    return script;
+}
+
+/// The values of `field` over the events of `kind`, in log order.
+std::vector<std::string> Values(const std::vector<EventLine>& events, const std::string& kind, const std::string& field,
+                                const std::string& key = "", const std::string& value = "") {
+    std::vector<std::string> values;
+    for (const EventLine& e : events)
+        if (e.kind == kind && (key.empty() || e.Field(key) == value)) values.push_back(e.Field(field));
+    return values;
+}
+
+/// True when `wanted` appears in `values` in this order (other values may come between).
+bool InOrder(const std::vector<std::string>& values, const std::vector<std::string>& wanted) {
+    auto at = values.begin();
+    for (const std::string& w : wanted) {
+        at = std::find(at, values.end(), w);
+        if (at == values.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToTheTitle) {
+    // The menu, the opening (answered with J), the scripted walk and the phase-2 cut-scene (the
+    // stick pushed sideways), then the fight from frame 180; the closing words are dismissed.
+    const std::string script =
+        "1 click 同意\n8 click 主菜单开始游戏\n30 key J down\n31 key J up\n"
+        "140 stick 1 0\n142 stick 0 0\n" +
+        Rhythm(180, 5900) + "6000 click 结束语退出\n";
+    const std::vector<EventLine> events = Headless(6040, script, kFrames);
+
+    EXPECT_EQ(Values(events, "progress", "state"),
+              (std::vector<std::string>{"主菜单", "ShowTime", "阶段1", "ShowTime", "阶段2", "阶段3", "阶段4", "阶段5",
+                                        "ShowTime", "主菜单", "主菜单"}))
+        << "every state in order, the last one after the closing words' reload";
+    EXPECT_EQ(Values(events, "store", "value", "key", "阶段"), (std::vector<std::string>{"1", "2", "5"}));
+    EXPECT_EQ(Values(events, "store", "value", "key", "END"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Values(events, "store", "value", "key", "隐私条款"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Values(events, "scene", "name").size(), 2u) << "one load at start, one after the closing words";
+
+    // The title theme, the music of phase 1 and of phase 2 (on into phase 3), the phase-4
+    // playlist, then the finale's alone until the closing's, and the title theme after the reload.
+    const std::vector<std::string> music = Values(events, "music", "index");
+    EXPECT_TRUE(InOrder(music, {"22", "4", "7", "9"})) << ::testing::PrintToString(music);
+    const auto finale = std::find(music.begin(), music.end(), "6");
+    ASSERT_NE(finale, music.end()) << ::testing::PrintToString(music);
+    EXPECT_EQ(std::vector<std::string>(finale, music.end()), (std::vector<std::string>{"6", "20", "22"}))
+        << ::testing::PrintToString(music);
+
+    // The finale: the boss rises, phase 5 brings the star HP, the last stagger, the closing's
+    // last stand waiting for the attack button, the closing words, and the title with continue.
+    const EventLine* rise = Find(events, "skill", "name", "Rise");
+    ASSERT_NE(rise, nullptr);
+    EXPECT_GE(rise->frame, Find(events, "progress", "state", "阶段5")->frame);
+    const EventLine* stars = Find(events, "ui", "state", "血量展开");
+    ASSERT_NE(stars, nullptr);
+    EXPECT_GT(stars->frame, rise->frame);
+    EXPECT_NE(Find(events, "phase", "value", "5"), nullptr);
+    EXPECT_NE(Find(events, "tag", "tag", "Level5"), nullptr);
+    const EventLine* stagger = Find(events, "skill", "name", "Stagger5", stars->frame);
+    ASSERT_NE(stagger, nullptr);
+    const EventLine* end = Find(events, "store", "key", "END");
+    ASSERT_NE(end, nullptr);
+    EXPECT_GT(end->frame, stagger->frame);
+    const EventLine* lastStand = Find(events, "skill", "name", "END_Wait2", end->frame - 1);
+    ASSERT_NE(lastStand, nullptr);
+    EXPECT_EQ(lastStand->Field("loop"), "true");
+    const EventLine* wait = Find(events, "hint", "key", "J", end->frame);
+    ASSERT_NE(wait, nullptr) << "the closing waits for the attack button";
+    EXPECT_NE(Find(events, "skill", "name", "END_Fall", wait->frame), nullptr) << "the answer fells the boss";
+    EXPECT_NE(Find(events, "ui", "state", "主界面END", end->frame), nullptr);
+    const EventLine* words = Find(events, "ui", "state", "结束语开始", end->frame);
+    ASSERT_NE(words, nullptr);
+    EXPECT_NE(Find(events, "ui", "state", "主界面继续", words->frame), nullptr) << "the title offers continue";
+    EXPECT_EQ(Find(events, "skill", "name", "Death"), nullptr) << "the rhythm wins without dying";
+}
+
+TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToTheEnd) {
+    {
+        // The keys a playthrough leaves after the fourth phase: consent given, checkpoint 5.
+        engine::Log log;
+        auto keys = engine::KeyValueStore::Open(Path("data") / engine::kStoreFileName, log);
+        keys->Set("隐私条款", 1);
+        keys->Set("是否从主菜单开始", 0);
+        keys->Set("阶段", 5);
+    }
+    // Standing still: the boss's moves land three times. Then try again, and win.
+    const std::string script = "380 click 角色死亡再试一次\n" + Rhythm(480, 2000) + "2100 click 结束语退出\n";
+    const std::vector<EventLine> events = Headless(2140, script, kFrames);
+
+    EXPECT_EQ(Values(events, "progress", "state"),
+              (std::vector<std::string>{"阶段5", "阶段5", "ShowTime", "主菜单", "主菜单"}));
+    EXPECT_EQ(Values(events, "scene", "name").size(), 3u);
+    EXPECT_EQ(Values(events, "skill", "name", "name", "Rise").size(), 2u) << "the entrance at each start of phase 5";
+
+    const EventLine* death = Find(events, "skill", "name", "Death");
+    ASSERT_NE(death, nullptr);
+    std::vector<std::string> stars;
+    int blows = 0;
+    for (const EventLine& e : events) {
+        if (e.frame > death->frame) break;
+        if (e.kind == "ui" && e.Field("animator") == "星星血量") stars.push_back(e.Field("state"));
+        blows += e.kind == "hit" && e.Field("target") == "主角";
+    }
+    EXPECT_TRUE(InOrder(stars, {"血量展开", "血量剩2", "血量剩1", "血量剩0"})) << ::testing::PrintToString(stars);
+    EXPECT_EQ(blows, 3) << "three blows, three stars";
+    const EventLine* screen = Find(events, "ui", "state", "角色死亡", death->frame);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(Find(events, "log", "msg", "角色死亡", death->frame - 1), nullptr);
+    const EventLine* gloat = Find(events, "skill", "name", "Death2", screen->frame - 1);
+    ASSERT_NE(gloat, nullptr);
+    EXPECT_EQ(gloat->Field("loop"), "true");
+    EXPECT_NE(Find(events, "timescale", "value", "0", screen->frame), nullptr) << "the world freezes";
+
+    const EventLine* retry = Find(events, "store", "key", "是否从主菜单开始", 380);
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->Field("value"), "0");
+    const EventLine* again = Find(events, "progress", "state", "阶段5", retry->frame);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(Find(events, "ui", "state", "血量展开", again->frame), nullptr) << "three stars again";
+    EXPECT_EQ(Values(events, "store", "value", "key", "END"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Find(events, "skill", "name", "Death", again->frame), nullptr);
+}
+
+}  // namespace
+}  // namespace vek::e2e
