@@ -22,8 +22,8 @@ struct Letterbox {
 
     static Letterbox Fit(int windowWidth, int windowHeight, int imageWidth, int imageHeight) {
         if (windowWidth <= 0 || windowHeight <= 0 || imageWidth <= 0 || imageHeight <= 0) return {};
-        const double scale = std::min(static_cast<double>(windowWidth) / imageWidth,
-                                      static_cast<double>(windowHeight) / imageHeight);
+        const double scale =
+            std::min(static_cast<double>(windowWidth) / imageWidth, static_cast<double>(windowHeight) / imageHeight);
         const int w = std::clamp(static_cast<int>(std::lround(imageWidth * scale)), 1, windowWidth);
         const int h = std::clamp(static_cast<int>(std::lround(imageHeight * scale)), 1, windowHeight);
         return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
@@ -33,7 +33,8 @@ struct Letterbox {
     /// `drawable` pixels; the result in pixels of an image of `image`.
     engine::Vec2 ToImage(engine::Vec2 point, engine::Vec2 windowSize, engine::Vec2 drawable, engine::Vec2 image) const {
         if (width <= 0 || height <= 0 || windowSize.x <= 0.0f || windowSize.y <= 0.0f) return engine::Vec2(-1.0f);
-        const engine::Vec2 pixel(point.x * drawable.x / windowSize.x, (windowSize.y - point.y) * drawable.y / windowSize.y);
+        const engine::Vec2 pixel(point.x * drawable.x / windowSize.x,
+                                 (windowSize.y - point.y) * drawable.y / windowSize.y);
         return {(pixel.x - static_cast<float>(x)) * image.x / static_cast<float>(width),
                 (pixel.y - static_cast<float>(y)) * image.y / static_cast<float>(height)};
     }

@@ -18,11 +18,11 @@ TEST(Letterbox, TheImageFitsCentredAtItsAspectWithBarsOnTheSidesLeftOver) {
         int w, h;
         Letterbox expected;
     } cases[] = {
-        {960, 540, {0, 0, 960, 540}},      // the image's own size
-        {1920, 1080, {0, 0, 1920, 1080}},  // the same aspect, larger
-        {1200, 900, {0, 112, 1200, 675}},  // taller: bars above and below
+        {960, 540, {0, 0, 960, 540}},        // the image's own size
+        {1920, 1080, {0, 0, 1920, 1080}},    // the same aspect, larger
+        {1200, 900, {0, 112, 1200, 675}},    // taller: bars above and below
         {2560, 1080, {320, 0, 1920, 1080}},  // wider: bars left and right
-        {0, 540, {0, 0, 0, 0}},            // a minimised window
+        {0, 540, {0, 0, 0, 0}},              // a minimised window
     };
     for (const auto& c : cases) {
         const Letterbox box = Letterbox::Fit(c.w, c.h, 960, 540);

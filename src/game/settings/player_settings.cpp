@@ -15,8 +15,8 @@ namespace {
 using engine::Key;
 
 constexpr std::array<Key, kActions> kDefaultKeys{Key::J, Key::O, Key::K, Key::W, Key::A, Key::S, Key::D, Key::Escape};
-constexpr std::array<PadButton, kActions> kDefaultPads{PadButton::A,        PadButton::B,        PadButton::Y,
-                                                       PadButton::DpadUp,   PadButton::DpadLeft, PadButton::DpadDown,
+constexpr std::array<PadButton, kActions> kDefaultPads{PadButton::A,         PadButton::B,        PadButton::Y,
+                                                       PadButton::DpadUp,    PadButton::DpadLeft, PadButton::DpadDown,
                                                        PadButton::DpadRight, PadButton::Start};
 // The persistent keys' names per action (suffixes of "settings.key." and "settings.pad.").
 constexpr std::array<const char*, kActions> kActionKeys{"attack", "dodge", "qte",   "up",
@@ -186,6 +186,12 @@ void PlayerSettings::Rumble(float strength, float seconds) {
     strength = std::clamp(strength, 0.0f, 1.0f);
     world_.Events().Emit("rumble", {{"strength", strength}, {"duration", seconds}});
     if (!rumbleQueued_ || rumbleQueued_->strength < strength) rumbleQueued_ = RumbleRequest{strength, seconds};
+}
+
+void PlayerSettings::Rumble(RumbleKind kind) {
+    static constexpr RumbleRequest kRumbles[] = {{0.35f, 0.12f}, {0.8f, 0.3f}, {0.5f, 0.2f}, {1.0f, 0.45f}};
+    const RumbleRequest& r = kRumbles[static_cast<size_t>(kind)];
+    Rumble(r.strength, r.seconds);
 }
 
 std::optional<RumbleRequest> PlayerSettings::TakeRumble() {

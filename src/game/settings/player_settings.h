@@ -20,7 +20,9 @@
 //   pad button) offered through `OfferKey` (`OfferPadButton`) is bound and swallowed. Any key
 //   binds, Escape included; `CancelCapture` leaves the bindings as they were.
 // - Rumble: `Rumble` logs a `rumble` event (strength 0..1, duration in real seconds) and queues it
-//   for the gamepad when rumble is on; it does nothing when it is off.
+//   for the gamepad when rumble is on; it does nothing when it is off. The game rumbles on a hit
+//   the player lands (0.35, 0.12 s) or takes (0.8, 0.3 s), a perfect dodge (0.5, 0.2 s) and the
+//   QTE strike (1, 0.45 s).
 #pragma once
 
 #include "engine/core/input_state.h"
@@ -67,6 +69,9 @@ struct WindowSize {
     int width, height;
 };
 inline constexpr std::array<WindowSize, 4> kWindowSizes{{{960, 540}, {1280, 720}, {1600, 900}, {1920, 1080}}};
+
+/// What the gamepad rumbles for, each with its strength and length (player_settings.cpp).
+enum class RumbleKind : uint8_t { HitLanded, HitTaken, PerfectDodge, QteStrike };
 
 struct RumbleRequest {
     float strength;  // 0..1
@@ -118,6 +123,7 @@ public:
     uint32_t Revision() const { return revision_; }
 
     void Rumble(float strength, float seconds);
+    void Rumble(RumbleKind kind);
     /// The rumble queued since the last call (the strongest), for the gamepad.
     std::optional<RumbleRequest> TakeRumble();
 

@@ -69,7 +69,8 @@ void SettingsMenu::Awake() {
         for (size_t d = 0; d < 2; ++d) {
             const auto action = static_cast<Action>(a);
             const auto device = static_cast<Device>(d);
-            add(fmt::format("设置_{}_{}", kDeviceNames[d], kActionNames[a]), [this, action, device] { Bind(action, device); });
+            add(fmt::format("设置_{}_{}", kDeviceNames[d], kActionNames[a]),
+                [this, action, device] { Bind(action, device); });
             bindings_[a][d] = TextAt(panel, fmt::format("键位/{}/{}/字", kActionNames[a], kDeviceNames[d]));
         }
     Refresh();

@@ -60,7 +60,7 @@ private:
     std::vector<engine::Weak<engine::UiButton>> held_;  // buttons this screen disabled
     engine::Weak<engine::UiText> music_, effects_, display_, size_, rumble_, hint_;
     std::array<std::array<engine::Weak<engine::UiText>, 2>, kActions> bindings_;  // by action, device
-    std::vector<std::string> operations_;                                        // registered names
+    std::vector<std::string> operations_;                                         // registered names
 };
 
 void RegisterSettingsTypes(engine::TypeRegistry& registry);

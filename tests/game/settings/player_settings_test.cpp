@@ -29,11 +29,11 @@ protected:
     /// A fresh world reading the keys this one wrote, as the next start of the program would.
     std::unique_ptr<engine::World> Restart() {
         auto next = std::make_unique<engine::World>();
-        for (const char* key : {"settings.key.attack", "settings.key.dodge", "settings.key.qte", "settings.key.up",
-                                "settings.key.left", "settings.key.down", "settings.key.right", "settings.key.pause",
-                                "settings.pad.attack", "settings.pad.dodge", "settings.music_volume",
-                                "settings.effects_volume", "settings.rumble", "settings.window_size",
-                                "settings.fullscreen"})
+        for (const char* key :
+             {"settings.key.attack", "settings.key.dodge", "settings.key.qte", "settings.key.up", "settings.key.left",
+              "settings.key.down", "settings.key.right", "settings.key.pause", "settings.pad.attack",
+              "settings.pad.dodge", "settings.music_volume", "settings.effects_volume", "settings.rumble",
+              "settings.window_size", "settings.fullscreen"})
             if (Prefs().HasKey(key)) next->System<engine::Prefs>().SetInt(key, Prefs().GetInt(key));
         return next;
     }
@@ -112,8 +112,11 @@ TEST_F(PlayerSettingsTest, ADamagedStoreFallsBackToTheDefaults) {
     const struct {
         const char* key;
         int value;
-    } damage[] = {{"settings.music_volume", 99},  {"settings.window_size", -1}, {"settings.rumble", 7},
-                  {"settings.key.attack", 9999}, {"settings.key.dodge", static_cast<int>(Key::K)}};  // K twice
+    } damage[] = {{"settings.music_volume", 99},
+                  {"settings.window_size", -1},
+                  {"settings.rumble", 7},
+                  {"settings.key.attack", 9999},
+                  {"settings.key.dodge", static_cast<int>(Key::K)}};  // K twice
     for (const auto& d : damage) Prefs().SetInt(d.key, d.value);
     const PlayerSettings& s = Settings();
     EXPECT_EQ(s.MusicVolume(), PlayerSettings::kVolumeSteps);
