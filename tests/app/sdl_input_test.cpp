@@ -384,5 +384,30 @@ TEST_F(WindowInput, UnderAResizedWindowTheImageKeepsItsAspectAndTheControlsStill
     EXPECT_FALSE(player_->PhoneAttackA);
 }
 
+TEST_F(WindowInput, F12InAWindowRunWritesAScreenshotIntoTheDataFolderAndLogsWhere) {
+    std::vector<std::string> logs;
+    const int sink = World().GetLog().AddSink([&logs](engine::LogLevel, std::string_view line) {
+        if (line.find("screenshot") != std::string::npos) logs.emplace_back(line);
+    });
+    Key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    Key(SDL_KEYUP, SDL_SCANCODE_F12);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    std::ostringstream err;
+    const int played = PlayInWindow(*session_, *window_, VEK_CONTENT_DIR, err);
+    World().GetLog().RemoveSink(sink);
+    ASSERT_EQ(played, 0) << err.str();
+
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_))
+        if (entry.path().extension() == ".png") shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].filename().string().rfind("vek-", 0), 0u) << shots[0];
+    EXPECT_GT(std::filesystem::file_size(shots[0]), 1000u);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(shots[0].filename().string()), std::string::npos) << logs[0];
+}
+
 }  // namespace
 }  // namespace vek::app

@@ -29,7 +29,8 @@ const EventLine* LastStore(const std::vector<EventLine>& events, const std::stri
 }
 
 int Count(const std::vector<EventLine>& events, const std::string& kind) {
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const EventLine& e) { return e.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const EventLine& e) { return e.kind == kind; }));
 }
 
 class Settings : public VekTest {};
@@ -53,14 +54,18 @@ TEST_F(Settings, EverySettingSurvivesTheRestartAndRumbleFollowsItsSwitch) {
     EXPECT_NE(Find(on, "rumble", "strength", "0.35"), nullptr) << "a hit the player lands";
     EXPECT_NE(Find(on, "rumble", "strength", "0.8"), nullptr) << "a hit the player takes";
 
-    const std::vector<EventLine> setup = Headless(
-        30, "2 click 打开设置\n5 click 设置_音乐减\n6 click 设置_音乐减\n7 click 设置_音效减\n8 click 设置_震动\n"
-            "9 click 设置_窗口大小\n10 click 设置_显示模式\n12 key Escape down\n13 key Escape up\n");
+    const std::vector<EventLine> setup =
+        Headless(30,
+                 "2 click 打开设置\n5 click 设置_音乐减\n6 click 设置_音乐减\n7 click 设置_音效减\n8 click 设置_震动\n"
+                 "9 click 设置_窗口大小\n10 click 设置_显示模式\n12 key Escape down\n13 key Escape up\n");
     const struct {
         const char* key;
         const char* value;
-    } expected[] = {{"settings.music_volume", "8"}, {"settings.effects_volume", "9"}, {"settings.rumble", "0"},
-                    {"settings.window_size", "1"},  {"settings.fullscreen", "1"}};
+    } expected[] = {{"settings.music_volume", "8"},
+                    {"settings.effects_volume", "9"},
+                    {"settings.rumble", "0"},
+                    {"settings.window_size", "1"},
+                    {"settings.fullscreen", "1"}};
     for (const auto& e : expected) {
         const EventLine* stored = LastStore(setup, e.key);
         ASSERT_NE(stored, nullptr) << e.key;
@@ -74,11 +79,24 @@ TEST_F(Settings, EverySettingSurvivesTheRestartAndRumbleFollowsItsSwitch) {
     EXPECT_NE(Find(off, "hit", "attacker", "主角"), nullptr);
 }
 
+TEST_F(Settings, TheGamepadRumblesOnAPerfectDodge) {
+    // The dodge starts just before the boss's opening leap lands (the QTE strike's rumble is
+    // checked with the phase change it brings, phase_change_test.cpp).
+    const std::vector<EventLine> events = Fight(120, "48 button dodge down\n51 button dodge up\n");
+    const EventLine* dodge = Find(events, "hit", "outcome", "dodge");
+    ASSERT_NE(dodge, nullptr);
+    const EventLine* rumble = Find(events, "rumble", "strength", "0.5", dodge->frame - 1);
+    ASSERT_NE(rumble, nullptr);
+    EXPECT_EQ(rumble->frame, dodge->frame);
+    EXPECT_EQ(rumble->Field("duration"), "0.2");
+}
+
 TEST_F(Settings, OverThePauseScreenNothingUnderItTakesAPressAndEscapeGoesBackToIt) {
     // Open over the pause, close with Escape: the game stays paused and its buttons work again.
-    const std::vector<EventLine> back = Fight(
-        90, "30 key Escape down\n31 key Escape up\n40 click 打开设置\n50 key Escape down\n51 key Escape up\n"
-            "60 click 暂停后继续\n");
+    const std::vector<EventLine> back =
+        Fight(90,
+              "30 key Escape down\n31 key Escape up\n40 click 打开设置\n50 key Escape down\n51 key Escape up\n"
+              "60 click 暂停后继续\n");
     const EventLine* closed = Find(back, "ui", "state", "设置关闭");
     ASSERT_NE(closed, nullptr);
     EXPECT_EQ(closed->frame, 50);
