@@ -44,6 +44,10 @@ std::optional<Key> KeyOf(int scancode) {
     }
 }
 
+// The game's pad buttons are SDL's, in SDL's order.
+static_assert(SDL_CONTROLLER_BUTTON_A == static_cast<int>(game::PadButton::A) &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 == static_cast<int>(game::PadButton::Count));
+
 /// The on-screen button an action holds, if it is one of them.
 std::optional<ScriptButton> ScreenButtonOf(game::Action action) {
     switch (action) {

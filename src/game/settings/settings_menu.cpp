@@ -31,8 +31,17 @@ engine::Weak<engine::UiText> TextAt(engine::Object* root, const std::string& pat
     return node->GetObject().GetComponent<engine::UiText>();
 }
 
+constexpr engine::Vec4 kInk{0.96f, 0.93f, 0.86f, 1.0f};
+constexpr engine::Vec4 kGold{0.86f, 0.67f, 0.33f, 1.0f};
+
 void Show(const engine::Weak<engine::UiText>& label, std::string_view text) {
     if (engine::UiText* t = label.Get(); t && t->text != text) t->text = text;
+}
+
+/// A binding's label: the input's name, or the wait for one in gold.
+void ShowBinding(const engine::Weak<engine::UiText>& label, bool waiting, std::string_view name) {
+    Show(label, waiting ? kPressAKey : name);
+    if (engine::UiText* t = label.Get()) t->color = waiting ? kGold : kInk;
 }
 
 std::string VolumeText(int steps) { return fmt::format("{}", steps * 10); }
@@ -140,11 +149,13 @@ void SettingsMenu::Refresh() {
     Show(rumble_, s.RumbleOn() ? "开" : "关");
     for (size_t a = 0; a < kActions; ++a) {
         const auto action = static_cast<Action>(a);
-        Show(bindings_[a][0], s.Capturing(action, Device::Keyboard) ? kPressAKey : engine::KeyName(s.KeyOf(action)));
-        Show(bindings_[a][1], s.Capturing(action, Device::Pad) ? kPressAKey : PadButtonName(s.PadOf(action)));
+        ShowBinding(bindings_[a][0], s.Capturing(action, Device::Keyboard), engine::KeyName(s.KeyOf(action)));
+        ShowBinding(bindings_[a][1], s.Capturing(action, Device::Pad), PadButtonName(s.PadOf(action)));
     }
-    Show(hint_, s.CapturingAny() ? "按下新的按键；已被占用的按键会与之互换。再点一次取消。"
-                                 : "点击键位后按下新的按键；Esc 返回。");
+    // The screen closes on the game's Escape, which is whatever key the pause is bound to.
+    Show(hint_, s.CapturingAny()
+                    ? std::string("按下新的按键；已被占用的按键会与之互换。再点一次取消。")
+                    : fmt::format("点击键位后按下新的按键；{} 返回。", engine::KeyName(s.KeyOf(Action::Pause))));
 }
 
 void RegisterSettingsTypes(engine::TypeRegistry& registry) {

@@ -3,8 +3,8 @@
 //
 // Contract:
 // - Operations (interface buttons and input scripts' clicks): "打开设置" opens the screen (its
-//   animator plays "设置打开"), "关闭设置" or Escape closes it ("设置关闭") and the screen it was
-//   opened over is back as it was. While it is open every button of `界面` (the rest of the
+//   animator plays "设置打开"), "关闭设置" or Escape (the game's Escape: the key bound to the
+//   pause) closes it ("设置关闭") and the screen it was opened over is back as it was. While it is open every button of `界面` (the rest of the
 //   interface) is disabled, so nothing under it takes a press; closing enables them again.
 // - "设置_音乐减" / "设置_音乐加", "设置_音效减" / "设置_音效加" step a volume by one tenth;
 //   "设置_显示模式" toggles window and full screen; "设置_窗口大小" steps through the window
