@@ -340,7 +340,7 @@ TEST_F(WindowInput, RemappedKeysAndPadButtonsDriveThePlayerAndTheOldOnesDoNot) {
     EXPECT_TRUE(World().Input().Held(engine::Key::Escape));
 }
 
-TEST_F(WindowInput, AKeyPressedToBindIsBoundAndNeverReachesTheGame) {
+TEST_F(WindowInput, AKeyOrPadButtonPressedToBindIsBoundAndNeverReachesTheGame) {
     OpenInput();
     game::PlayerSettings& settings = World().System<game::PlayerSettings>();
     settings.BeginCapture(game::Action::Dodge, game::Device::Keyboard);
@@ -353,6 +353,20 @@ TEST_F(WindowInput, AKeyPressedToBindIsBoundAndNeverReachesTheGame) {
     Key(SDL_KEYDOWN, SDL_SCANCODE_J);
     Frames(2);
     EXPECT_TRUE(player_->DashHeld());
+    Key(SDL_KEYUP, SDL_SCANCODE_J);
+
+    // The same for a pad button: X becomes the QTE's and is not pressed meanwhile.
+    AttachPad();
+    settings.BeginCapture(game::Action::Qte, game::Device::Pad);
+    PadButton(SDL_CONTROLLER_BUTTON_X, true);
+    Frames(2);
+    EXPECT_EQ(settings.PadOf(game::Action::Qte), game::PadButton::X);
+    EXPECT_FALSE(player_->PhoneAttackB);
+    PadButton(SDL_CONTROLLER_BUTTON_X, false);
+    Frames(1);
+    PadButton(SDL_CONTROLLER_BUTTON_X, true);
+    Frames(2);
+    EXPECT_TRUE(player_->PhoneAttackB);
 }
 
 TEST_F(WindowInput, UnderAResizedWindowTheImageKeepsItsAspectAndTheControlsStillHit) {
