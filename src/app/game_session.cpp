@@ -12,6 +12,7 @@
 #include "game/actor/input_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/game_types.h"
+#include "game/settings/player_settings.h"
 
 #include <ostream>
 
@@ -44,6 +45,7 @@ struct GameSession::Parts {
     engine::World world;
     engine::Weak<engine::FixedJoystick> joystick;
     engine::Weak<game::InputManager> player;
+    std::filesystem::path dataDir;
     bool scriptFailed = false;
 };
 
@@ -63,8 +65,8 @@ bool GameSession::Start(std::ostream& err) {
         return false;
     }
 
-    const std::filesystem::path dataDir = engine::ResolveDataDir(p.settings.dataDir);
-    p.store = engine::KeyValueStore::Open(dataDir / engine::kStoreFileName, p.world.GetLog());
+    p.dataDir = engine::ResolveDataDir(p.settings.dataDir);
+    p.store = engine::KeyValueStore::Open(p.dataDir / engine::kStoreFileName, p.world.GetLog());
     p.store->SetObserver([&world = p.world](std::string_view key, int value) {
         world.Events().Emit("store", {{"key", key}, {"value", value}});
     });
@@ -111,7 +113,15 @@ void GameSession::Click(std::string_view operation) {
     world.Quit();
 }
 
+bool GameSession::TakeKey(engine::Key key) { return parts_->world.System<game::PlayerSettings>().OfferKey(key); }
+
+std::optional<engine::Key> GameSession::GameKey(engine::Key key) const {
+    return parts_->world.System<game::PlayerSettings>().GameKey(key);
+}
+
 bool GameSession::ScriptFailed() const { return parts_->scriptFailed; }
+
+const std::filesystem::path& GameSession::DataDir() const { return parts_->dataDir; }
 
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) {
     engine::TypeRegistry registry;

@@ -9,7 +9,7 @@
 // - As a ScriptTarget it drives the scene's on-screen joystick, the player's on-screen buttons and
 //   the interface's buttons; look-ups are cached and redone after a scene load. A click that no
 //   active button is bound to is an error in the log: the run quits in that frame and
-//   `ScriptFailed` turns true.
+//   `ScriptFailed` turns true. Script keys go through the player's bindings (PlayerSettings).
 #pragma once
 
 #include "app/script_input.h"
@@ -48,7 +48,11 @@ public:
     void SetStick(float x, float y) override;
     void Button(ScriptButton button, bool down) override;
     void Click(std::string_view operation) override;
+    bool TakeKey(engine::Key key) override;
+    std::optional<engine::Key> GameKey(engine::Key key) const override;
     bool ScriptFailed() const;
+    /// The folder of the persistent keys (and of screenshots), once started.
+    const std::filesystem::path& DataDir() const;
 
 private:
     struct Parts;

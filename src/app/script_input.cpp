@@ -12,7 +12,7 @@ void ScriptInputSource::Poll(engine::World& world, engine::InputState& state) {
     for (; next_ < script_.events.size() && script_.events[next_].frame <= frame; ++next_) {
         const ScriptEvent& event = script_.events[next_];
         if (auto* key = std::get_if<KeyEvent>(&event.action)) {
-            state.SetHeld(key->key, key->down);
+            held_[static_cast<size_t>(key->key)] = key->down && !target_.TakeKey(key->key);
         } else if (auto* stick = std::get_if<StickEvent>(&event.action)) {
             target_.SetStick(stick->x, stick->y);
         } else if (auto* button = std::get_if<ButtonEvent>(&event.action)) {
@@ -23,6 +23,11 @@ void ScriptInputSource::Poll(engine::World& world, engine::InputState& state) {
             world.Quit();
         }
     }
+    state.ReleaseAll();
+    for (size_t k = 0; k < held_.size(); ++k)
+        if (held_[k])
+            if (const std::optional<engine::Key> game = target_.GameKey(static_cast<engine::Key>(k)))
+                state.SetHeld(*game, true);
 }
 
 }  // namespace vek::app

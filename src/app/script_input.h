@@ -1,7 +1,8 @@
 // Drives a world from an input script.
 //
 // Contract: at the input poll of frame F the source applies every not yet applied event of a
-// frame <= F, in script order: keys go into the world's key state (held until their "up"),
+// frame <= F, in script order: keys are held until their "up" and reach the world's key state
+// through the ScriptTarget's bindings (the keys the game reads for the keys held),
 // `quit` asks the world to quit, and stick, button and click events go to the ScriptTarget, which
 // the game wires to the on-screen joystick, the player's buttons and the interface. Polling never
 // allocates.
@@ -10,6 +11,8 @@
 #include "app/input_script.h"
 #include "engine/core/input_state.h"
 
+#include <array>
+#include <optional>
 #include <string_view>
 
 namespace vek::app {
@@ -24,6 +27,14 @@ public:
     virtual void Button(ScriptButton button, bool down) = 0;
     /// A click on the interface button bound to `operation`.
     virtual void Click(std::string_view operation) = 0;
+    /// A key went down: true when something takes it for itself (a binding being set), so the
+    /// game never sees it.
+    virtual bool TakeKey(engine::Key key) {
+        (void)key;
+        return false;
+    }
+    /// The key the game reads while `key` is held, or nullopt for none (the player's bindings).
+    virtual std::optional<engine::Key> GameKey(engine::Key key) const { return key; }
 };
 
 class ScriptInputSource final : public engine::InputSource {
@@ -39,6 +50,7 @@ private:
     InputScript script_;
     ScriptTarget& target_;
     size_t next_ = 0;
+    std::array<bool, static_cast<size_t>(engine::Key::Count)> held_{};  // the script's keys, as pressed
 };
 
 }  // namespace vek::app

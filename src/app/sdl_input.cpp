@@ -1,7 +1,9 @@
 #include "app/sdl_input.h"
 
+#include "app/letterbox.h"
 #include "app/script_input.h"
 #include "engine/core/world.h"
+#include "game/settings/player_settings.h"
 
 #include <SDL.h>
 
@@ -42,11 +44,16 @@ std::optional<Key> KeyOf(int scancode) {
     }
 }
 
-std::optional<ScriptButton> PadButtonOf(int button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return ScriptButton::Attack;
-        case SDL_CONTROLLER_BUTTON_B: return ScriptButton::Dodge;
-        case SDL_CONTROLLER_BUTTON_Y: return ScriptButton::Qte;
+// The game's pad buttons are SDL's, in SDL's order.
+static_assert(SDL_CONTROLLER_BUTTON_A == static_cast<int>(game::PadButton::A) &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 == static_cast<int>(game::PadButton::Count));
+
+/// The on-screen button an action holds, if it is one of them.
+std::optional<ScriptButton> ScreenButtonOf(game::Action action) {
+    switch (action) {
+        case game::Action::Attack: return ScriptButton::Attack;
+        case game::Action::Dodge: return ScriptButton::Dodge;
+        case game::Action::Qte: return ScriptButton::Qte;
         default: return std::nullopt;
     }
 }
@@ -72,10 +79,8 @@ void SdlInput::Poll(engine::World& world, engine::InputState& state) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event, world);
     controls_.PadStick(world, PadStick());
-    for (size_t k = 0; k < kKeys; ++k) {
-        const bool pad = padEscape_ && static_cast<Key>(k) == Key::Escape;
-        state.SetHeld(static_cast<Key>(k), keyboard_[k] || pad);
-    }
+    game::WriteGameKeys(world.System<game::PlayerSettings>(), keyboard_, state);
+    ApplyPad(world, state);
     controls_.Draw(world);
 }
 
@@ -85,6 +90,7 @@ void SdlInput::Handle(const SDL_Event& event, engine::World& world) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard_.fill(false);
+                padHeld_.fill(false);
                 controls_.ReleaseAll();
                 world.SetApplicationPaused(true);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -94,28 +100,30 @@ void SdlInput::Handle(const SDL_Event& event, engine::World& world) {
         case SDL_APP_WILLENTERBACKGROUND: world.SetApplicationPaused(true); break;
         case SDL_APP_DIDENTERFOREGROUND: world.SetApplicationPaused(false); break;
         case SDL_KEYDOWN:
-            if (!event.key.repeat) SetKey(event.key.keysym.scancode, true);
+            if (event.key.keysym.scancode == SDL_SCANCODE_F12 && !event.key.repeat) screenshot_ = true;
+            if (!event.key.repeat) SetKey(world, event.key.keysym.scancode, true);
             break;
-        case SDL_KEYUP: SetKey(event.key.keysym.scancode, false); break;
+        case SDL_KEYUP: SetKey(world, event.key.keysym.scancode, false); break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-                controls_.PointerDown(world, kMousePointer, FromWindow(event.button.x, event.button.y));
+                controls_.PointerDown(
+                    world, kMousePointer,
+                    FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID)
-                controls_.PointerMove(kMousePointer, FromWindow(event.motion.x, event.motion.y));
+                controls_.PointerMove(
+                    kMousePointer, FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
                 controls_.PointerUp(kMousePointer);
             break;
         case SDL_FINGERDOWN:
-            controls_.PointerDown(world, event.tfinger.fingerId,
-                                  {event.tfinger.x * screen_.x, (1.0f - event.tfinger.y) * screen_.y});
+            controls_.PointerDown(world, event.tfinger.fingerId, FromFinger(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERMOTION:
-            controls_.PointerMove(event.tfinger.fingerId,
-                                  {event.tfinger.x * screen_.x, (1.0f - event.tfinger.y) * screen_.y});
+            controls_.PointerMove(event.tfinger.fingerId, FromFinger(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERUP: controls_.PointerUp(event.tfinger.fingerId); break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -130,16 +138,17 @@ void SdlInput::Handle(const SDL_Event& event, engine::World& world) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (pad_ && event.cbutton.which == padId_)
-                PadButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+                PadButton(world, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default: break;
     }
 }
 
-void SdlInput::SetKey(int scancode, bool down) {
+void SdlInput::SetKey(engine::World& world, int scancode, bool down) {
     const std::optional<Key> key = KeyOf(scancode);
     if (!key) return;
     const auto k = static_cast<size_t>(*key);
+    if (down && world.System<game::PlayerSettings>().OfferKey(*key)) return;  // bound, not pressed
     if (down) {
         keyboard_[k] = true;
         wentDown_[k] = true;
@@ -150,12 +159,20 @@ void SdlInput::SetKey(int scancode, bool down) {
     }
 }
 
-Vec2 SdlInput::FromWindow(int x, int y) const {
+Vec2 SdlInput::FromWindow(float x, float y) const {
+    int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    const Letterbox box =
+        Letterbox::Fit(drawableWidth, drawableHeight, static_cast<int>(screen_.x), static_cast<int>(screen_.y));
+    return box.ToImage({x, y}, {static_cast<float>(width), static_cast<float>(height)},
+                       {static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)}, screen_);
+}
+
+Vec2 SdlInput::FromFinger(float x, float y) const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    if (width <= 0 || height <= 0) return Vec2(0.0f);
-    return {static_cast<float>(x) * screen_.x / static_cast<float>(width),
-            static_cast<float>(height - y) * screen_.y / static_cast<float>(height)};
+    return FromWindow(x * static_cast<float>(width), y * static_cast<float>(height));
 }
 
 void SdlInput::OpenPad(int deviceIndex) {
@@ -165,19 +182,40 @@ void SdlInput::OpenPad(int deviceIndex) {
 
 void SdlInput::ClosePad() {
     if (!pad_) return;
-    for (int b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_Y}) PadButton(b, false);
-    padEscape_ = false;
+    padHeld_.fill(false);
+    for (ScriptButton b : {ScriptButton::Attack, ScriptButton::Dodge, ScriptButton::Qte}) controls_.PadButton(b, false);
     SDL_GameControllerClose(pad_);
     pad_ = nullptr;
     padId_ = -1;
 }
 
-void SdlInput::PadButton(int button, bool down) {
-    if (button == SDL_CONTROLLER_BUTTON_START) {
-        padEscape_ = down;
-        return;
+void SdlInput::PadButton(engine::World& world, int button, bool down) {
+    if (button < 0 || static_cast<size_t>(button) >= padHeld_.size()) return;
+    const auto bound = static_cast<game::PadButton>(button);
+    if (down && world.System<game::PlayerSettings>().OfferPadButton(bound)) return;  // bound, not pressed
+    padHeld_[static_cast<size_t>(button)] = down;
+}
+
+void SdlInput::ApplyPad(engine::World& world, engine::InputState& state) {
+    game::PlayerSettings& settings = world.System<game::PlayerSettings>();
+    // Worked out from the buttons held each frame, so a binding changed while one is held never
+    // leaves an action stuck.
+    std::array<bool, game::kActions> actions{};
+    for (size_t b = 0; b < padHeld_.size(); ++b)
+        if (padHeld_[b])
+            if (const auto action = settings.PadAction(static_cast<game::PadButton>(b)))
+                actions[static_cast<size_t>(*action)] = true;
+    for (size_t a = 0; a < game::kActions; ++a) {
+        const auto action = static_cast<game::Action>(a);
+        if (const std::optional<ScriptButton> button = ScreenButtonOf(action))
+            controls_.PadButton(*button, actions[a]);
+        else if (actions[a])
+            state.SetHeld(game::DefaultKey(action), true);
     }
-    if (const std::optional<ScriptButton> mapped = PadButtonOf(button)) controls_.PadButton(*mapped, down);
+    if (const std::optional<game::RumbleRequest> rumble = settings.TakeRumble(); rumble && pad_) {
+        const auto motor = static_cast<Uint16>(rumble->strength * 65535.0f);
+        SDL_GameControllerRumble(pad_, motor, motor, static_cast<Uint32>(rumble->seconds * 1000.0f));
+    }
 }
 
 Vec2 SdlInput::PadStick() const {

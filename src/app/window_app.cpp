@@ -2,14 +2,19 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
+#include "app/letterbox.h"
+#include "app/screenshot_path.h"
 #include "app/sdl_input.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_window.h"
+#include "engine/render/image_file.h"
 #include "engine/render/renderer.h"
+#include "game/settings/player_settings.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <ctime>
 #include <ostream>
 
 namespace vek::app {
@@ -26,10 +31,24 @@ std::unique_ptr<engine::Renderer> MakeRenderer(const std::filesystem::path& cont
     return renderer;
 }
 
+/// Writes the last rendered frame into `folder` under a new name and logs where (or why not).
+void SaveScreenshot(const engine::Renderer& renderer, const std::filesystem::path& folder, engine::World& world) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path file = NextScreenshotPath(folder, std::time(nullptr));
+    std::string error;
+    if (engine::WritePng(file, renderer.ReadPixels(), error))
+        world.GetLog().Info("screenshot written to {}", file.string());
+    else
+        world.GetLog().Error("screenshot not written: {}", error);
+}
+
 }  // namespace
 
 std::unique_ptr<engine::GlWindow> OpenGameWindow(bool visible, std::string& error) {
-    return engine::GlWindow::Open({"Vek", kWidth, kHeight, visible, true}, error);
+    std::unique_ptr<engine::GlWindow> window = engine::GlWindow::Open({"Vek", kWidth, kHeight, visible, true}, error);
+    if (window) SDL_SetWindowResizable(window->Handle(), SDL_TRUE);  // the image keeps 16:9 in it
+    return window;
 }
 
 WindowScreen::WindowScreen(engine::GlWindow& window, engine::Screen& screen)
@@ -67,11 +86,14 @@ int PlayInWindow(GameSession& session, engine::GlWindow& window, const std::file
 
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
-    double frameSeconds = 1.0 / 60.0;  // the first frame's step
+    double frameSeconds = 1.0 / 60.0;                 // the first frame's step
+    world.System<game::PlayerSettings>().ApplyAll();  // the window the player chose last time
     while (!world.QuitRequested()) {
         screen.Sync();
         world.Step(frameSeconds);
-        renderer->PresentTo(window.DrawableWidth(), window.DrawableHeight());
+        if (input.TakeScreenshotRequest()) SaveScreenshot(*renderer, session.DataDir(), world);
+        const Letterbox box = Letterbox::Fit(window.DrawableWidth(), window.DrawableHeight(), kWidth, kHeight);
+        renderer->PresentTo(box.x, box.y, box.width, box.height);
         window.Present();
         if (const int fps = world.TargetFrameRate(); fps > 0) {
             const double budget = 1.0 / fps;

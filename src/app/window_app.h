@@ -1,14 +1,18 @@
 // `vek` with graphics: play in a window in real time, or render frames offscreen for a screenshot.
 //
 // Contract:
-// - OpenGameWindow opens the 960 x 540 window "Vek" (hidden for screenshots) with its OpenGL
-//   context, on whatever video driver SDL finds (SDL_VIDEODRIVER chooses one); nullptr and the
-//   reason when it cannot.
+// - OpenGameWindow opens the resizable 960 x 540 window "Vek" (hidden for screenshots) with its
+//   OpenGL context, on whatever video driver SDL finds (SDL_VIDEODRIVER chooses one); nullptr and
+//   the reason when it cannot.
 // - PlayInWindow runs a started session in real time: each frame the world steps by the real time
 //   since the previous one, is drawn, and shown; frames are paced to the world's target frame rate
 //   when it is set, and by vertical sync where the driver has it. The world's Screen follows the
-//   window (WindowScreen). It ends when the window closes or the world quits and emits the `quit`
-//   event with the world's quit reason ("quit" when the window was closed).
+//   window (WindowScreen). The 16:9 image fills the window as far as it fits, centred between black
+//   bars (letterbox.h); mouse and touch map through the same rectangle. It first applies the
+//   player's window settings (game::PlayerSettings). F12 writes the frame as a PNG into the data
+//   folder under a new name (screenshot_path.h) and logs where. It ends when the window closes or
+//   the world quits and emits the `quit` event with the world's quit reason ("quit" when the
+//   window was closed).
 // - TakeScreenshot steps a started session at the fixed frame step `dt` with `input`, draws frame
 //   `atFrame` (0 is the first frame) offscreen, writes it to `file` as a PNG and ends with the
 //   `quit` event (reason "frames"); it prints where the picture went on `out`. A run that quits

@@ -22,6 +22,7 @@
 #include "game/markers/marker_types.h"
 #include "game/props/props_types.h"
 #include "game/render/render_types.h"
+#include "game/settings/settings_menu.h"
 #include "game/show/show_types.h"
 #include "game/tracks/track_types.h"
 #include "game/ui/ui_service_types.h"
@@ -52,6 +53,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterUiServiceTypes(registry);
     RegisterPropTypes(registry);
     RegisterShowTypes(registry);
+    RegisterSettingsTypes(registry);
     game::RegisterRenderTypes(registry);  // qualified: the engine has one of the same name
     RegisterActorChecks(registry);
 }

@@ -3,6 +3,7 @@
 // player's intents, and no device lets go of what another one holds.
 #include "app/sdl_input.h"
 #include "app/game_session.h"
+#include "app/letterbox.h"
 #include "app/window_app.h"
 
 #include "engine/core/world.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/fixed_joystick.h"
 #include "game/actor/input_manager.h"
 #include "game/flow/level_state.h"
+#include "game/settings/player_settings.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -112,17 +114,18 @@ protected:
     void PadButton(SDL_GameControllerButton button, bool down) {
         SDL_JoystickSetVirtualButton(pad_, button, down ? SDL_PRESSED : SDL_RELEASED);
     }
-    /// A left mouse button event at (x, y) of the rendered image (origin bottom-left).
-    static void Mouse(Uint32 type, int x, int y) {
+    /// A left mouse button event at (x, y) of a window `height` high (SDL's coordinates: origin
+    /// top-left), given bottom-up.
+    static void Mouse(Uint32 type, int x, int y, int height = 540) {
         SDL_Event event{};
         event.type = type;
         if (type == SDL_MOUSEMOTION) {
             event.motion.x = x;
-            event.motion.y = 540 - y;
+            event.motion.y = height - y;
         } else {
             event.button.button = SDL_BUTTON_LEFT;
             event.button.x = x;
-            event.button.y = 540 - y;
+            event.button.y = height - y;
         }
         SDL_PushEvent(&event);
     }
@@ -286,6 +289,138 @@ TEST_F(WindowInput, TheScreenReadsTheWindowAndAResolutionTheGameAsksForResizesIt
     EXPECT_EQ(screen.Width(), window_->DrawableWidth());
     EXPECT_EQ(screen.Height(), window_->DrawableHeight());
     EXPECT_NE(screen.Width(), 640);
+}
+
+TEST_F(WindowInput, RemappedKeysAndPadButtonsDriveThePlayerAndTheOldOnesDoNot) {
+    OpenInput();
+    AttachPad();
+    game::PlayerSettings& settings = World().System<game::PlayerSettings>();
+    settings.BindKey(game::Action::Attack, engine::Key::L);
+    settings.BindPad(game::Action::Attack, game::PadButton::X);
+    settings.BindPad(game::Action::Pause, game::PadButton::Back);
+
+    Key(SDL_KEYDOWN, SDL_SCANCODE_J);  // no longer the attack
+    PadButton(SDL_CONTROLLER_BUTTON_A, true);
+    Frames(2);
+    EXPECT_FALSE(player_->AttackHeld());
+    EXPECT_FALSE(player_->attackA);
+    Key(SDL_KEYUP, SDL_SCANCODE_J);
+    PadButton(SDL_CONTROLLER_BUTTON_A, false);
+    Frames(15);
+
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad X" : "key L");
+        const auto press = [&](bool down) {
+            if (pad)
+                PadButton(SDL_CONTROLLER_BUTTON_X, down);
+            else
+                Key(down ? SDL_KEYDOWN : SDL_KEYUP, SDL_SCANCODE_L);
+        };
+        press(true);
+        Frames(2);
+        EXPECT_TRUE(player_->AttackHeld());
+        EXPECT_TRUE(player_->attackA);
+        press(false);
+        Frames(15);
+    }
+
+    // The D-pad is the stick's four directions; the pause moved from Start to Back.
+    PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(-1, 0));
+    PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(0, 0));
+    PadButton(SDL_CONTROLLER_BUTTON_START, true);
+    Frames(1);
+    EXPECT_FALSE(World().Input().Held(engine::Key::Escape));
+    PadButton(SDL_CONTROLLER_BUTTON_START, false);
+    PadButton(SDL_CONTROLLER_BUTTON_BACK, true);
+    Frames(1);
+    EXPECT_TRUE(World().Input().Held(engine::Key::Escape));
+}
+
+TEST_F(WindowInput, AKeyOrPadButtonPressedToBindIsBoundAndNeverReachesTheGame) {
+    OpenInput();
+    game::PlayerSettings& settings = World().System<game::PlayerSettings>();
+    settings.BeginCapture(game::Action::Dodge, game::Device::Keyboard);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_J);  // the attack's key: the two swap
+    Frames(2);
+    EXPECT_EQ(settings.KeyOf(game::Action::Dodge), engine::Key::J);
+    EXPECT_FALSE(player_->AttackHeld());
+    EXPECT_FALSE(player_->DashHeld());
+    Key(SDL_KEYUP, SDL_SCANCODE_J);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_J);
+    Frames(2);
+    EXPECT_TRUE(player_->DashHeld());
+    Key(SDL_KEYUP, SDL_SCANCODE_J);
+
+    // The same for a pad button: X becomes the QTE's and is not pressed meanwhile.
+    AttachPad();
+    settings.BeginCapture(game::Action::Qte, game::Device::Pad);
+    PadButton(SDL_CONTROLLER_BUTTON_X, true);
+    Frames(2);
+    EXPECT_EQ(settings.PadOf(game::Action::Qte), game::PadButton::X);
+    EXPECT_FALSE(player_->PhoneAttackB);
+    PadButton(SDL_CONTROLLER_BUTTON_X, false);
+    Frames(1);
+    PadButton(SDL_CONTROLLER_BUTTON_X, true);
+    Frames(2);
+    EXPECT_TRUE(player_->PhoneAttackB);
+}
+
+TEST_F(WindowInput, UnderAResizedWindowTheImageKeepsItsAspectAndTheControlsStillHit) {
+    OpenInput();
+    // 960 x 1080: the 16:9 image keeps 960 x 540, between bars of 270 above and below it.
+    constexpr int kHeight = 1080, kBar = 270;
+    SDL_SetWindowSize(window_->Handle(), 960, kHeight);
+    ASSERT_EQ(window_->DrawableHeight(), kHeight);
+    const Letterbox box = Letterbox::Fit(960, kHeight, 960, 540);
+    EXPECT_EQ(box.y, kBar);
+    EXPECT_EQ(box.height, 540);
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 960 - 120, 120 + kBar, kHeight);  // the attack button's centre
+    Frames(1);
+    EXPECT_TRUE(player_->PhoneAttackA);
+    Mouse(SDL_MOUSEBUTTONUP, 960 - 120, 120 + kBar, kHeight);
+    Frames(1);
+    EXPECT_FALSE(player_->PhoneAttackA);
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 150, 150 + kBar, kHeight);  // the joystick, dragged right
+    Mouse(SDL_MOUSEMOTION, 240, 150 + kBar, kHeight);
+    Frames(3);
+    EXPECT_EQ(Target(), Vec2(1, 0));
+    Mouse(SDL_MOUSEBUTTONUP, 240, 150 + kBar, kHeight);
+    Frames(3);
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 960 - 120, 120, kHeight);  // on the bottom bar: nothing
+    Frames(1);
+    EXPECT_FALSE(player_->PhoneAttackA);
+}
+
+TEST_F(WindowInput, F12InAWindowRunWritesAScreenshotIntoTheDataFolderAndLogsWhere) {
+    std::vector<std::string> logs;
+    const int sink = World().GetLog().AddSink([&logs](engine::LogLevel, std::string_view line) {
+        if (line.find("screenshot") != std::string::npos) logs.emplace_back(line);
+    });
+    Key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    Key(SDL_KEYUP, SDL_SCANCODE_F12);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    std::ostringstream err;
+    const int played = PlayInWindow(*session_, *window_, VEK_CONTENT_DIR, err);
+    World().GetLog().RemoveSink(sink);
+    ASSERT_EQ(played, 0) << err.str();
+
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_))
+        if (entry.path().extension() == ".png") shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].filename().string().rfind("vek-", 0), 0u) << shots[0];
+    EXPECT_GT(std::filesystem::file_size(shots[0]), 1000u);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(shots[0].filename().string()), std::string::npos) << logs[0];
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ TEST_F(PhaseChange, TheQteStrikeEndsEachFightPhase) {
         const EventLine* strike = Find(events, "skill", "name", "A_QTE");
         ASSERT_NE(strike, nullptr);
         EXPECT_EQ(strike->frame, 400) << "J answers the QTE in the frame it goes down";
+        const EventLine* rumble = Find(events, "rumble", "strength", "1", strike->frame - 1);
+        ASSERT_NE(rumble, nullptr) << "the strike rumbles the gamepad";
+        EXPECT_EQ(rumble->frame, strike->frame);
         const EventLine* next = Find(events, "progress", "state", c.next);
         ASSERT_NE(next, nullptr);
         EXPECT_GT(next->frame, strike->frame);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace vek::e2e {
 namespace {
@@ -53,6 +54,20 @@ TEST_F(VekAudio, APhasesPieceFadesInFromTheFirstFrameAndPlaysOnWithoutClipping) 
     EXPECT_LT(peak, 32767) << "nothing saturates";
     for (double second = 1.0; second + 0.5 <= 4.0; second += 0.5)
         EXPECT_GT(Rms(pcm, second, second + 0.5), faded * 0.3) << "no gap at " << second << " s";
+}
+
+TEST_F(VekAudio, TheMusicVolumeSettingSilencesTheMusicAtOnceAndForTheNextStart) {
+    // On the title: the settings open at one second and the music goes down to 0 in ten steps.
+    const std::filesystem::path first = Path("first.wav"), second = Path("second.wav");
+    std::string script = "60 click 打开设置\n";
+    for (int frame = 62; frame < 72; ++frame) script += std::to_string(frame) + " click 设置_音乐减\n";
+    Headless(240, script, {"--audio-out", first.string()});
+    const std::vector<int16_t> pcm = Samples(first);
+    const double before = Rms(pcm, 0.5, 1.0);
+    EXPECT_GT(before, 0.01) << "the title music plays";
+    EXPECT_LT(Rms(pcm, 1.5, 4.0), before * 0.01) << "silent from the last step on";
+    Headless(120, "", {"--audio-out", second.string()});
+    EXPECT_LT(Rms(Samples(second), 0.5, 2.0), before * 0.01) << "and still silent after a restart";
 }
 
 TEST_F(VekAudio, TheSameRunMixesTheSameSoundByteForByte) {

@@ -30,10 +30,10 @@ void AudioSource::Stop() {
     reader_.Close();
 }
 
-void AudioSource::MixInto(float* out, int64_t frames) {
+void AudioSource::MixInto(float* out, int64_t frames, float gain) {
     if (!playing_ || !IsActiveAndEnabled()) return;
     const float from = mixedVolume_;
-    const float to = volume_;
+    const float to = volume_ * gain;
     mixedVolume_ = to;
     int64_t done = 0;
     while (true) {

@@ -10,6 +10,8 @@
 //   (a linear ramp), so stepped fades do not click.
 // - A source mixes only while it is active and enabled; otherwise its position holds.
 // - Changing the clip stops the source.
+// - `Group` (Music or Effects, the default) picks the mixer gain the volume is multiplied by
+//   (AudioSystem::SetGroupGain): the player's volume settings.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
@@ -18,6 +20,8 @@
 namespace vek::engine {
 
 class TypeRegistry;
+
+enum class AudioGroup : uint8_t { Effects, Music, Count };
 
 class AudioSource final : public Component {
 public:
@@ -31,11 +35,13 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const { return playing_; }
+    AudioGroup Group() const { return group_; }
     /// The play position in seconds of real time from the clip's start.
     double Time() const { return static_cast<double>(reader_.Position()) / kMixRate; }
 
-    /// Mixes the next `frames` stereo frames into `out` and advances (the mixer's call).
-    void MixInto(float* out, int64_t frames);
+    /// Mixes the next `frames` stereo frames into `out` at `gain` times the volume and advances
+    /// (the mixer's call).
+    void MixInto(float* out, int64_t frames, float gain);
 
 protected:
     void Awake() override;
@@ -47,6 +53,7 @@ private:
     AudioClipRef clip_;
     float volume_ = 1.0f;
     bool loop_ = false;
+    AudioGroup group_ = AudioGroup::Effects;
     bool playOnAwake_ = false;
     bool playing_ = false;
     float mixedVolume_ = 1.0f;  // the volume the last block ended at

@@ -32,12 +32,16 @@ void AudioSystem::Add(AudioSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }
 
+void AudioSystem::SetGroupGain(AudioGroup group, float gain) {
+    gains_[static_cast<size_t>(group)] = std::clamp(gain, 0.0f, 1.0f);
+}
+
 void AudioSystem::Remove(AudioSource& source) { std::erase(sources_, &source); }
 
 void AudioSystem::Mix(int64_t frames) {
     if (frames <= 0) return;
     block_.assign(static_cast<size_t>(frames * 2), 0.0f);
-    for (AudioSource* source : sources_) source->MixInto(block_.data(), frames);
+    for (AudioSource* source : sources_) source->MixInto(block_.data(), frames, GroupGain(source->Group()));
     output_->Write(block_.data(), frames);
 }
 

@@ -12,8 +12,10 @@
 // - No allocation in a steady frame: the block has room for the longest frame the world steps.
 #pragma once
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +53,10 @@ public:
     /// Sends the mix to `output` (not owned; nullptr: the null device).
     void SetOutput(AudioOutput* output) { output_ = output ? output : &null_; }
 
+    /// Multiplies the volume of every source of `group` by `gain` (clamped to 0..1; 1 at first).
+    void SetGroupGain(AudioGroup group, float gain);
+    float GroupGain(AudioGroup group) const { return gains_[static_cast<size_t>(group)]; }
+
     void Add(AudioSource& source);
     void Remove(AudioSource& source);
 
@@ -66,6 +72,7 @@ private:
     AudioOutput* output_ = &null_;
     std::vector<AudioSource*> sources_;
     std::vector<float> block_;
+    std::array<float, static_cast<size_t>(AudioGroup::Count)> gains_{1.0f, 1.0f};
 };
 
 }  // namespace vek::engine

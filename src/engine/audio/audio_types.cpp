@@ -25,10 +25,12 @@ void ReadScalar(LoadContext& context, const YAML::Node& node, AudioClipRef& out)
 }
 
 void RegisterAudioTypes(TypeRegistry& registry) {
+    registry.Enum<AudioGroup>("AudioGroup", {{"Effects", 0}, {"Music", 1}});
     registry.Component<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip_)
         .Field("volume", &AudioSource::volume_)
         .Field("loop", &AudioSource::loop_)
+        .Field("group", &AudioSource::group_)
         .Field("playOnAwake", &AudioSource::playOnAwake_)
         .Validate([](const AudioSource& source, ValidationContext& v) {
             if (source.volume_ < 0.0f || source.volume_ > 1.0f) v.Error("volume", "a volume is from 0 to 1");

@@ -806,11 +806,14 @@ void Renderer::Render(World& world) {
     impl_->Render(world);
 }
 
-void Renderer::PresentTo(int width, int height) {
+void Renderer::PresentTo(int x, int y, int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolved);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, impl_->settings.width, impl_->settings.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, impl_->settings.width, impl_->settings.height, x, y, x + width, y + height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -59,8 +59,9 @@ public:
 
     /// Draws `world` into the target now.
     void Render(World& world);
-    /// Copies the target onto the current window's framebuffer of `width` x `height` pixels.
-    void PresentTo(int width, int height);
+    /// Clears the current window's framebuffer to black and copies the target into its rectangle
+    /// at (`x`, `y`) (pixels from the bottom-left) of `width` x `height` pixels (letterboxing).
+    void PresentTo(int x, int y, int width, int height);
     /// The target's pixels, RGB, rows top first.
     Image ReadPixels() const;
     /// Waits until the GPU has finished every command given so far.

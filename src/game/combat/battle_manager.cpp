@@ -15,6 +15,7 @@
 #include "game/effects/pool_manager.h"
 #include "game/effects/reset_effect_by_time.h"
 #include "game/flow/game_manager.h"
+#include "game/settings/player_settings.h"
 
 #include <algorithm>
 #include <string>
@@ -136,8 +137,19 @@ void BattleManager::Contact(engine::Object& volume) {
     else
         events.Emit("hit",
                     {{"attacker", attacker->ID}, {"target", target->ID}, {"outcome", name}, {"reaction", reaction}});
+    if (outcome != Outcome::Ignore) Rumble(*attacker, *target, outcome == Outcome::Dodge);
 
     if (outcome != Outcome::Ignore) CommonTail(*target, *W);
+}
+
+void BattleManager::Rumble(const StateManager& attacker, const StateManager& target, bool perfectDodge) {
+    PlayerSettings& settings = GetWorld().System<PlayerSettings>();
+    if (perfectDodge)
+        settings.Rumble(RumbleKind::PerfectDodge);
+    else if (target.Type == CharacterType::Play)
+        settings.Rumble(RumbleKind::HitTaken);
+    else if (attacker.Type == CharacterType::Play)
+        settings.Rumble(RumbleKind::HitLanded);
 }
 
 void BattleManager::CommonTail(StateManager& target, WeaponManager& W) {

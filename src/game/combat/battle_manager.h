@@ -79,6 +79,8 @@ private:
 
     void Contact(engine::Object& volume);
     void CommonTail(StateManager& target, WeaponManager& W);
+    /// The gamepad's answer to a hit that counted, for the player's side of it.
+    void Rumble(const StateManager& attacker, const StateManager& target, bool perfectDodge);
 
     /// Hit-stop. At once: the sequence player freezes, every animation state's speed becomes 0,
     /// AIOFF is set and the rigid body stops, StopF is set. Then after `Frame` end-of-frame waits

@@ -7,6 +7,7 @@
 #include "game/animation/animation_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/markers/progress_gate.h"
+#include "game/settings/player_settings.h"
 #include "game/ui/ui_manager.h"
 
 namespace vek::game {
@@ -56,6 +57,7 @@ void QTEBehaviour::Evaluate(const engine::ClipContext& context) {
     AnimationManager* am = p->am.Get();
     if (!am) return;
     am->Play(kQTEStrike, false);
+    world.System<PlayerSettings>().Rumble(RumbleKind::QteStrike);
     p->AISwitch(true);
     SetTimeScale(context, 1.0f);
 }
