@@ -64,7 +64,8 @@ Shots ReadShots(const std::vector<EventLine>& events) {
 }
 
 TEST_F(Bullets, AnOrbShotSpawnsHitsThePlayerAndRetiresOnTheBlow) {
-    const std::vector<EventLine> events = Headless(420, kBackAway, {"--leveltest", "第二阶段"});
+    // The fight's phase 3 is the first whose boss shoots orbs.
+    const std::vector<EventLine> events = Headless(420, kBackAway, {"--leveltest", "第三阶段"});
     const Shots s = ReadShots(events);
     ASSERT_EQ(s.flights.size(), 1u);
     const Flight& orb = s.flights[0];
