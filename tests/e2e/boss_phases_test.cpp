@@ -30,8 +30,8 @@ std::set<std::string> Names(const std::vector<const EventLine*>& skills) {
 
 TEST_F(BossPhases, EachFightPhaseHasItsOwnMix) {
     // A combo close in, then the player backs away and comes back.
-    const std::string script = std::string(kTakeTheStick) + kComboScript +
-                               "400 stick 0 -1\n460 stick 0 0\n600 key J down\n603 key J up\n";
+    const std::string script =
+        std::string(kTakeTheStick) + kComboScript + "400 stick 0 -1\n460 stick 0 0\n600 key J down\n603 key J up\n";
     struct Case {
         const char* start;
         std::set<std::string> seen, never;
@@ -48,26 +48,55 @@ TEST_F(BossPhases, EachFightPhaseHasItsOwnMix) {
     }
 }
 
-TEST_F(BossPhases, TheStormsRetreatTakesTheBossOutOfReachWhereItsRangedBlowsFollow) {
-    const std::vector<EventLine> events = Headless(700, std::string(kTakeTheStick) + kComboScript, {"--leveltest", "第四阶段"});
-    const std::vector<const EventLine*> skills = BossSkills(events);
-    const auto retreat = std::find_if(skills.begin(), skills.end(), [](const EventLine* e) { return e->Field("name") == "Retreat"; });
-    ASSERT_NE(retreat, skills.end());
-    // The next decision after the retreat's own "Idle": the leap that needs more than 8 units.
-    const auto next = std::find_if(retreat + 1, skills.end(), [](const EventLine* e) { return e->Field("name") != "Idle"; });
-    ASSERT_NE(next, skills.end());
-    EXPECT_EQ((*next)->Field("name"), "Thunder");
+/// The first boss skill other than "Idle" after `from`, or null.
+const EventLine* NextDecision(const std::vector<const EventLine*>& skills, const EventLine* from) {
+    const auto at = std::find(skills.begin(), skills.end(), from);
+    const auto next = std::find_if(at + 1, skills.end(), [](const EventLine* e) { return e->Field("name") != "Idle"; });
+    return next == skills.end() ? nullptr : *next;
+}
+
+TEST_F(BossPhases, TheStormOpensWithABoltAndItsRetreatTakesTheBossOutOfReach) {
+    const std::string script = std::string(kTakeTheStick) + kComboScript;
+    const std::vector<EventLine> events = Headless(700, script, {"--leveltest", "第四阶段"});
+    const EventLine* call = Find(events, "skill", "name", "CallThunder");
+    ASSERT_NE(call, nullptr);
+    const EventLine* bolt = Find(events, "bullet", "action", "spawn", call->frame);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_NEAR(bolt->time - call->time, 1.0, 0.02) << "as the arms come down";
+
+    // After the retreat the boss stands beyond 8 units: its next decision is the leap.
+    std::vector<const EventLine*> skills = BossSkills(events);
+    const EventLine* retreat = Find(events, "skill", "name", "Retreat");
+    ASSERT_NE(retreat, nullptr);
+    const EventLine* next = NextDecision(skills, retreat);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Field("name"), "Thunder");
+
+    // With the player's gauge above 72 (80 from the start here) a volley follows the retreat at once.
+    EditContent("sequences/player/Birth.yaml", "tracks:\n",
+                "tracks:\n  - {type: MarkerTrack, name: Gift, markers: [{type: MPMarker, MP: 80, time: 0.1}]}\n");
+    std::filesystem::remove_all(Path("data"));
+    const std::vector<EventLine> pressed = Headless(700, script, {"--leveltest", "第四阶段"});
+    skills = BossSkills(pressed);
+    retreat = Find(pressed, "skill", "name", "Retreat");
+    ASSERT_NE(retreat, nullptr);
+    next = NextDecision(skills, retreat);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Field("name"), "OrbVolley");
+    EXPECT_NEAR(next->time - retreat->time, 0.9, 0.05);
 }
 
 TEST_F(BossPhases, AChainRestartedWhileTheBossReelsMeetsItsCounter) {
     // A1 and A2 land, the finisher is left out, and A1 starts again while the boss still reels.
-    const std::string restart = "190 key J down\n193 key J up\n220 key J down\n223 key J up\n258 key J down\n261 key J up\n";
+    const std::string restart =
+        "190 key J down\n193 key J up\n220 key J down\n223 key J up\n258 key J down\n261 key J up\n";
     const std::vector<EventLine> events = Fight(420, restart);
     const EventLine* counter = Find(events, "skill", "name", "CounterAttack");
     ASSERT_NE(counter, nullptr);
     const EventLine* again = nullptr;
     for (const EventLine& e : events)
-        if (e.kind == "skill" && e.Field("actor") == "主角" && e.Field("name") == "A1" && e.frame > 230) again = again ? again : &e;
+        if (e.kind == "skill" && e.Field("actor") == "主角" && e.Field("name") == "A1" && e.frame > 230)
+            again = again ? again : &e;
     ASSERT_NE(again, nullptr);
     EXPECT_GE(counter->frame, again->frame);
     EXPECT_LE(counter->frame, again->frame + 4) << "the counter answers the restart at once";
@@ -92,7 +121,8 @@ TEST_F(BossPhases, AChainRestartedWhileTheBossReelsMeetsItsCounter) {
 
 TEST_F(BossPhases, TheStaggerReturnsEveryLiveEffectToItsPool) {
     // The first blow fills the gauge: the boss staggers while the blow's spark still burns.
-    EditContent("sequences/player/A1.yaml", "{type: MPMarker, MP: 3, time: 0.1}", "{type: MPMarker, MP: 120, time: 0.1}");
+    EditContent("sequences/player/A1.yaml", "{type: MPMarker, MP: 3, time: 0.1}",
+                "{type: MPMarker, MP: 120, time: 0.1}");
     const std::vector<EventLine> events = Fight(360, kComboScript);
     const EventLine* stagger = Find(events, "skill", "name", "Stagger");
     ASSERT_NE(stagger, nullptr);
@@ -134,7 +164,8 @@ TEST_F(BossPhases, TheCutScenesSlowTheDrawAndTheLandingAndTheBossJoinsAsItLands)
     EXPECT_LT(joins->frame, phase2->frame) << "before the cut-scene ends";
     for (const std::vector<EventLine>* run : {&opening, &entrance})
         for (const EventLine& e : *run)
-            EXPECT_FALSE(e.kind == "log" && e.Field("msg").find("does not exist") != std::string::npos) << e.Field("msg");
+            EXPECT_FALSE(e.kind == "log" && e.Field("msg").find("does not exist") != std::string::npos)
+                << e.Field("msg");
 }
 
 }  // namespace
