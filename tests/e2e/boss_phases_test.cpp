@@ -101,6 +101,14 @@ TEST_F(BossPhases, AChainRestartedWhileTheBossReelsMeetsItsCounter) {
     EXPECT_GE(counter->frame, again->frame);
     EXPECT_LE(counter->frame, again->frame + 4) << "the counter answers the restart at once";
     EXPECT_EQ(counter->Field("actor"), "Boss");
+    // Its tell on the interface: the dodge button's hint, off again once the blow has passed.
+    const EventLine* hint = Find(events, "ui", "animator", "闪避", counter->frame);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Field("state"), "提示");
+    EXPECT_LE(hint->frame, counter->frame + 3);
+    const EventLine* calm = Find(events, "ui", "animator", "闪避", hint->frame);
+    ASSERT_NE(calm, nullptr);
+    EXPECT_EQ(calm->Field("state"), "Idle");
 
     const EventLine* spin = Find(events, "hit", "attacker", "Boss", counter->frame);
     ASSERT_NE(spin, nullptr);
