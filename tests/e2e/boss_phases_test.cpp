@@ -63,9 +63,16 @@ TEST_F(BossPhases, TheStormOpensWithABoltAndItsRetreatTakesTheBossOutOfReach) {
     const EventLine* bolt = Find(events, "bullet", "action", "spawn", call->frame);
     ASSERT_NE(bolt, nullptr);
     EXPECT_NEAR(bolt->time - call->time, 1.0, 0.02) << "as the arms come down";
+    std::vector<const EventLine*> skills = BossSkills(events);
+    const EventLine* winded = Find(events, "tag", "tag", "疲", call->frame);
+    ASSERT_NE(winded, nullptr);
+    EXPECT_EQ(winded->Field("actor"), "Boss");
+    EXPECT_EQ(winded->Field("added"), "true");
+    const EventLine* afterCall = NextDecision(skills, call);
+    ASSERT_NE(afterCall, nullptr);
+    EXPECT_LE(winded->frame, afterCall->frame) << "the call itself winds it";
 
     // After the retreat the boss stands beyond 8 units: its next decision is the leap.
-    std::vector<const EventLine*> skills = BossSkills(events);
     const EventLine* retreat = Find(events, "skill", "name", "Retreat");
     ASSERT_NE(retreat, nullptr);
     const EventLine* next = NextDecision(skills, retreat);
