@@ -117,9 +117,15 @@ private:
     std::ofstream file_;
 };
 
-int Validate(const std::filesystem::path& root, std::ostream& out) {
+int Validate(const std::filesystem::path& root, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> errors = ValidateGameContent(root);
     for (const std::string& error : errors) out << error << '\n';
+    const std::vector<std::string> unused = UnusedGameKinds(root);
+    if (!unused.empty()) {
+        err << "vek: warning: " << unused.size() << (unused.size() == 1 ? " kind is" : " kinds are")
+            << " registered but named by no content file (`type:`); the code behind them never runs:\n";
+        for (const std::string& kind : unused) err << "vek: warning: unused kind " << kind << '\n';
+    }
     if (errors.empty()) {
         out << "content ok: " << root.string() << '\n';
         return kExitOk;
@@ -248,7 +254,7 @@ int RunApp(const Options& options, const Environment& environment, std::ostream&
         return kExitUsage;
     }
     switch (options.mode) {
-        case RunMode::Validate: return Validate(root.path, out);
+        case RunMode::Validate: return Validate(root.path, out, err);
         case RunMode::Headless: return Headless(options, root.path, err);
         case RunMode::Screenshot: return Screenshot(options, root.path, out, err);
         case RunMode::Play: return Play(options, environment, root.path, out, err);

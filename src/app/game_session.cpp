@@ -131,4 +131,10 @@ std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) 
     return lines;
 }
 
+std::vector<std::string> UnusedGameKinds(const std::filesystem::path& root) {
+    engine::TypeRegistry registry;
+    game::RegisterGameTypes(registry);
+    return engine::UnusedKinds(root, registry);
+}
+
 }  // namespace vek::app

@@ -62,4 +62,8 @@ private:
 /// Every error in the content under `root`, each "file:line:column: field: message".
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& root);
 
+/// The kinds the game registers that no content file under `root` names by `type:`, in name
+/// order.
+std::vector<std::string> UnusedGameKinds(const std::filesystem::path& root);
+
 }  // namespace vek::app

@@ -64,7 +64,8 @@ Shots ReadShots(const std::vector<EventLine>& events) {
 }
 
 TEST_F(Bullets, AnOrbShotSpawnsHitsThePlayerAndRetiresOnTheBlow) {
-    const std::vector<EventLine> events = Headless(420, kBackAway, {"--leveltest", "第二阶段"});
+    // The fight's phase 3 is the first whose boss shoots orbs.
+    const std::vector<EventLine> events = Headless(420, kBackAway, {"--leveltest", "第三阶段"});
     const Shots s = ReadShots(events);
     ASSERT_EQ(s.flights.size(), 1u);
     const Flight& orb = s.flights[0];
@@ -94,7 +95,9 @@ TEST_F(Bullets, InTheFourthPhaseTheStormIsCalledAndItsBoltsFallOnThePlayerAtRest
     const std::vector<EventLine> events = Headless(400, "", {"--leveltest", "第四阶段"});
     EXPECT_TRUE(Played(events, "Boss", "CallThunder"));
     EXPECT_TRUE(Played(events, "雷电", "Strike"));
-    const Shots s = ReadShots(events);
+    // The storm's bolts only: the boss's own (its call's first bolt, its volleys) are not the storm's.
+    Shots s = ReadShots(events);
+    std::erase_if(s.flights, [](const Flight& f) { return f.spawn->Field("name") != "雷击"; });
     ASSERT_GE(s.flights.size(), 4u) << "two bolts a strike, one strike after another";
     ExpectAllRetired(s, "雷击", 400 - 90);  // a bolt lasts 1.4 s
     ASSERT_GE(s.boltHits.size(), 1u);

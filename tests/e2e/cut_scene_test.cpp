@@ -69,9 +69,9 @@ TEST_F(CutScene, TheOpeningWaitsForItsHintedKeyThenJumpsAndPhaseOneBegins) {
 
 TEST_F(CutScene, EggsTwoAndThreeGoToThePatientAndOutliveTheProgram) {
     // Run 1: linger in the opening (egg 2), answer; walk to the centre; linger in the phase-2
-    // wait (it begins at frame 171, egg 3 at 195), then push the stick sideways.
+    // wait (it begins at frame 189, egg 3 at 213), then push the stick sideways.
     const std::vector<EventLine> first =
-        Headless(240, std::string(kStart) + "70 key J down\n71 key J up\n198 stick 1 0\n200 stick 0 0\n", kSlow);
+        Headless(258, std::string(kStart) + "70 key J down\n71 key J up\n216 stick 1 0\n218 stick 0 0\n", kSlow);
     const EventLine* egg2 = Find(first, "store", "key", "cd2");
     const EventLine* egg3 = Find(first, "store", "key", "cd3");
     ASSERT_NE(egg2, nullptr);

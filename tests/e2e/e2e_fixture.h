@@ -38,6 +38,21 @@ protected:
         return Path(name);
     }
 
+    /// Points `content_` at a copy of the shipped content, made on the first call, whose `file`
+    /// (a path under the content root) has its first `from` replaced by `to`.
+    void EditContent(const std::string& file, const std::string& from, const std::string& to) {
+        if (content_ == VEK_CONTENT_DIR) {
+            std::filesystem::copy(VEK_CONTENT_DIR, Path("content"), std::filesystem::copy_options::recursive);
+            content_ = Path("content");
+        }
+        const std::filesystem::path path = content_ / file;
+        std::string text = Read(path);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << file << " has no '" << from << "'";
+        text.replace(at, from.size(), to);
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
     static std::string Read(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;

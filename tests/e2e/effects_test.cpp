@@ -66,7 +66,8 @@ TEST_F(Effects, EveryHurtSpawnsItsHitEffectWhichReturnsAfterItsLifetimeAndIsReus
     int reused = 0;
     for (const auto& [key, count] : spawns) reused += count > 1;
     EXPECT_GT(reused, 0) << "a returned instance is handed out again, with its id";
-    EXPECT_EQ(names, (std::set<std::string>{"BossHitSpark", "HitSpark", "SlashTrail", "ThunderImpact"}));
+    // BossTell: the flare of the boss's wind-ups.
+    EXPECT_EQ(names, (std::set<std::string>{"BossHitSpark", "BossTell", "HitSpark", "SlashTrail", "ThunderImpact"}));
 }
 
 TEST_F(Effects, APerfectDodgeSpawnsTheBlowsEffectAndTheDodgeLeavesDust) {

@@ -14,7 +14,7 @@ using GameFlow = VekTest;
 // The answers to the cut-scenes' waits, at 0.05 s frames: J in the opening, the stick pushed
 // sideways in the phase-2 cut-scene.
 const std::string kAnswerOpening = "30 key J down\n31 key J up\n";
-const std::string kAnswerPhase2 = "140 stick 1 0\n142 stick 0 0\n";
+const std::string kAnswerPhase2 = "158 stick 1 0\n160 stick 0 0\n";
 
 const EventLine* FindStore(const std::vector<EventLine>& events, const std::string& key, const std::string& value) {
     auto it = std::find_if(events.begin(), events.end(), [&](const EventLine& e) {

@@ -44,15 +44,8 @@ class Motion : public VekTest {
 protected:
     void SetUp() override {
         VekTest::SetUp();
-        content_ = Path("content");
-        std::filesystem::copy(VEK_CONTENT_DIR, content_, std::filesystem::copy_options::recursive);
-        const std::filesystem::path tree = content_ / "trees/boss.yaml";
-        std::string text = Read(tree);
-        const std::string orbs = "            - {type: IsCD, cdKey: {var: OrbAt}, cd: 4}\n";
-        const size_t at = text.find(orbs);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, orbs.size(), "            - {type: IsCD, cdKey: {var: OrbAt}, cd: 100000}\n");
-        std::ofstream(tree, std::ios::binary) << text;
+        EditContent("trees/boss.yaml", "            - {type: IsCD, cdKey: {var: OrbAt}, cd: 4}\n",
+                    "            - {type: IsCD, cdKey: {var: OrbAt}, cd: 100000}\n");
     }
 };
 

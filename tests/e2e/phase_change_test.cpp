@@ -16,15 +16,8 @@ class PhaseChange : public VekTest {
 protected:
     void SetUp() override {
         VekTest::SetUp();
-        content_ = Path("content");
-        std::filesystem::copy(VEK_CONTENT_DIR, content_, std::filesystem::copy_options::recursive);
-        const std::filesystem::path a1 = content_ / "sequences/player/A1.yaml";
-        std::string text = Read(a1);
-        const std::string gain = "{type: MPMarker, MP: 3, time: 0.1}";
-        const size_t at = text.find(gain);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, gain.size(), "{type: MPMarker, MP: 120, time: 0.1}");
-        std::ofstream(a1, std::ios::binary) << text;
+        EditContent("sequences/player/A1.yaml", "{type: MPMarker, MP: 3, time: 0.1}",
+                    "{type: MPMarker, MP: 120, time: 0.1}");
     }
 };
 

@@ -150,6 +150,8 @@ public:
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
+    /// Every registered type, in registration order.
+    const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return types_; }
     template <typename T>
     const TypeInfo* Find() const {
         return Find(std::type_index(typeid(T)));

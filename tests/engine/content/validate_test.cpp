@@ -33,5 +33,18 @@ TEST(ValidateContent, MissingRootIsAnError) {
                 ElementsAre(ContentError{"/nonexistent/vek-content", 0, 0, "", "content root not found"}));
 }
 
+using UnusedKindsTest = ContentTest;
+
+// Only a `type:` key names a kind, at any depth and in any file (broken ones too); other text
+// that happens to spell a kind's name does not, and enumerations and structs are never listed.
+TEST_F(UnusedKindsTest, ListsRegisteredKindsNoFileNamesByType) {
+    Write("sequences/Walk.yaml", "type: Sequence\nclips:\n  - {type: MoveClip, start: 1}\n");
+    Write("skills/Odd.yaml", "type: Skill\ntitle: AttackClip\nnote: {deep: [{type: Gadget}]}\n");
+    EXPECT_THAT(UnusedKinds(root_, registry_), ElementsAre("AttackClip", "Probe"));
+
+    Write("scenes/Arena.yaml", "objects:\n  - name: A\n    components: [{type: Probe}, {type: AttackClip}]\n");
+    EXPECT_THAT(UnusedKinds(root_, registry_), testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace vek::engine::test
