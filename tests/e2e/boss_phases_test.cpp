@@ -177,6 +177,22 @@ TEST_F(BossPhases, TheCutScenesSlowTheDrawAndTheLandingAndTheBossJoinsAsItLands)
     const EventLine* phase2 = Find(entrance, "progress", "state", "阶段2");
     ASSERT_NE(phase2, nullptr);
     EXPECT_LT(joins->frame, phase2->frame) << "before the cut-scene ends";
+    // The cut-scene sets the player 11 units in front of the boss wherever the walk stopped: once
+    // the fight begins, the leap and a single lunge bring the boss within reach of its cuts.
+    std::filesystem::remove_all(Path("data"));
+    const std::vector<EventLine> duel =
+        Headless(600, "0 stick 1 0\n230 stick 0 0\n300 key D down\n303 key D up\n", {"--leveltest", "第一阶段"});
+    const EventLine* fight = Find(duel, "progress", "state", "阶段2");
+    ASSERT_NE(fight, nullptr);
+    std::vector<std::string> opening3;
+    for (const EventLine* e : BossSkills(duel))
+        if (e->frame >= fight->frame && e->Field("name") != "Idle" && opening3.size() < 3)
+            opening3.push_back(e->Field("name"));
+    ASSERT_EQ(opening3.size(), 3u);
+    EXPECT_EQ(opening3[0], "Thunder");
+    EXPECT_EQ(opening3[1], "Approach");
+    EXPECT_TRUE(opening3[2] == "LeftCut" || opening3[2] == "RightCut") << opening3[2];
+
     for (const std::vector<EventLine>* run : {&opening, &entrance})
         for (const EventLine& e : *run)
             EXPECT_FALSE(e.kind == "log" && e.Field("msg").find("does not exist") != std::string::npos)
