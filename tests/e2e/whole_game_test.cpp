@@ -21,13 +21,15 @@ using WholeGame = VekTest;
 const std::vector<std::string> kFrames{"--dt", "0.05"};
 
 /// A player who reacts to nothing, from frame `from` to `to`: every 2.1 s a chain of three blows
-/// (J 0.3 s apart) and a dodge (O) between chains. The blows also answer every QTE and the
-/// closing's wait, both of which hint the attack button.
+/// (J 0.3 s apart), a few steps toward the boss (W: the storm's boss slips out of reach) and a
+/// dodge (O) before the next chain. The blows also answer every QTE and the closing's wait, both
+/// of which hint the attack button.
 std::string Rhythm(int from, int to) {
     std::string script;
     for (int f = from; f < to; f += 42) {
         for (int blow : {0, 6, 12})
             script += std::to_string(f + blow) + " key J down\n" + std::to_string(f + blow + 1) + " key J up\n";
+        script += std::to_string(f + 16) + " key W down\n" + std::to_string(f + 28) + " key W up\n";
         script += std::to_string(f + 30) + " key O down\n" + std::to_string(f + 31) + " key O up\n";
     }
     return script;
@@ -59,8 +61,8 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     const std::string script =
         "1 click 同意\n8 click 主菜单开始游戏\n30 key J down\n31 key J up\n"
         "140 stick 1 0\n142 stick 0 0\n" +
-        Rhythm(180, 5900) + "6000 click 结束语退出\n";
-    const std::vector<EventLine> events = Headless(6040, script, kFrames);
+        Rhythm(180, 7300) + "7400 click 结束语退出\n";
+    const std::vector<EventLine> events = Headless(7440, script, kFrames);
 
     EXPECT_EQ(Values(events, "progress", "state"),
               (std::vector<std::string>{"主菜单", "ShowTime", "阶段1", "ShowTime", "阶段2", "阶段3", "阶段4", "阶段5",
