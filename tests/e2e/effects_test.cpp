@@ -17,12 +17,15 @@ using Effects = VekTest;
 const std::map<std::string, double> kHitEffectLife{{"HitSpark", 0.8}, {"BossHitSpark", 1.0}};
 
 /// Checks that every counted hurt or dodge spawns a hit effect in its frame, and that each hit
-/// effect goes back to its pool once, after its lifetime; returns the hits checked.
+/// effect goes back to its pool once, after its lifetime; returns the hits checked. Hits whose
+/// effect would outlive the run are left out.
 int ExpectHitEffectsSpawnAndReturn(const std::vector<EventLine>& events, const char* outcome) {
+    const double runEnd = events.empty() ? 0 : events.back().time;
     int hits = 0;
     for (size_t i = 0; i < events.size(); ++i) {
         const EventLine& hit = events[i];
         if (hit.kind != "hit" || hit.Field("outcome") != outcome) continue;
+        if (hit.time + kHitEffectLife.at("BossHitSpark") + 0.05 > runEnd) continue;
         ++hits;
         SCOPED_TRACE("hit in frame " + std::to_string(hit.frame));
         const EventLine* spawn = nullptr;

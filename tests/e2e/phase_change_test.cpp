@@ -55,5 +55,22 @@ TEST_F(PhaseChange, TheQteStrikeEndsEachFightPhase) {
     }
 }
 
+// The shipped content, played by someone who never stops pressing attack: the boss still gets up
+// between chains, staggers once the gauge is full, and the next press is the QTE strike.
+using Masher = VekTest;
+
+TEST_F(Masher, AttackPressedEveryThirdOfASecondEndsThePhase) {
+    std::string script;
+    for (int f = 10; f < 1400; f += 6)
+        script += std::to_string(f) + " key J down\n" + std::to_string(f + 1) + " key J up\n";
+    const std::vector<EventLine> events = Headless(1400, script, {"--leveltest", "第二阶段", "--dt", "0.05"});
+    const EventLine* stagger = Find(events, "skill", "name", "Stagger");
+    ASSERT_NE(stagger, nullptr) << "a boss kept reeling still decides between chains";
+    const EventLine* strike = Find(events, "skill", "name", "A_QTE", stagger->frame);
+    ASSERT_NE(strike, nullptr) << "blows under way do not break the stagger";
+    ASSERT_NE(Find(events, "progress", "state", "阶段3", strike->frame), nullptr)
+        << "the strike lands: a later press does not start it again";
+}
+
 }  // namespace
 }  // namespace vek::e2e
