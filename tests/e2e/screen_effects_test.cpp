@@ -65,8 +65,9 @@ TEST_F(ScreenEffects, TheFinisherFlashesTheNegativeAndThenGoesBlackAndWhite) {
     const EventLine* finisher = Find(events, "skill", "name", "A3");
     ASSERT_NE(finisher, nullptr);
     const int f = static_cast<int>(finisher->frame);
-    const Region before = Measure(Shot(f - 10), 300, 60, 660, 120);
-    const Region flash = Measure(Shot(f + 12), 300, 60, 660, 120);
+    // The sky above the far wall, right of the pagoda (the duel camera looks down on the fight).
+    const Region before = Measure(Shot(f - 10), 580, 8, 840, 60);
+    const Region flash = Measure(Shot(f + 12), 580, 8, 840, 60);
     const Region beat = Measure(Shot(f + 30), 250, 60, 710, 260);
     EXPECT_GT(before.blue, before.red + 20) << "the sky is blue";
     EXPECT_GT(flash.red, flash.blue + 20) << "the sky turned to its negative";
