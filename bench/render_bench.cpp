@@ -175,7 +175,10 @@ void BM_RenderedPhase4Frame960x540(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
 }
+// CPU is the work of every thread of the process (the software rasteriser's too): on a loaded
+// machine it moves far less than the wall time, so it is the figure to compare between builds.
 BENCHMARK(BM_RenderedPhase4Frame960x540)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 

@@ -202,8 +202,10 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
     std::unique_ptr<GlProgram> shadow, sky, lines, overlay;
-    GLuint emptyVao = 0;                           // for draws that make their vertices in the shader
-    std::vector<const MeshRenderer*> translucent;  // this frame's, drawn after the opaque ones
+    GLuint emptyVao = 0;  // for draws that make their vertices in the shader
+    /// This frame's surfaces by distance from the eye: opaque ones drawn nearest first (what is
+    /// hidden is never shaded), translucent ones after them, farthest first.
+    std::vector<std::pair<float, const MeshRenderer*>> opaque, translucent;
     std::unique_ptr<ParticleRenderer> particles;
     std::unique_ptr<PassExecutor> passes;
     RenderPassQueue queue;
@@ -234,7 +236,7 @@ struct Renderer::Impl {
     void DrawSurface(const MeshRenderer& renderer, const MaterialBinding& binding, const MeshProgram*& current,
                      bool& culling);
     void ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
-    void MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
+    void MainPass(const RenderScene& scene, const RenderCamera& camera, const FrameSetup& frame, Log& log);
     /// Makes the normal target of the frame and the input textures, once.
     void MakeInputTargets();
     /// Copies the frame's depth and normals into the input textures.
@@ -246,6 +248,9 @@ struct Renderer::Impl {
     void DrawInterface(UiBatch& batch, Log& log);
     const GpuMesh& MeshFor(const PrimitiveFit& fit);
     const MaterialBinding& Bind(const Material& material, Log& log);
+    const MaterialBinding& BindOf(const MeshRenderer& renderer, Log& log) {
+        return Bind(renderer.material ? *renderer.material.Get() : defaultMaterial, log);
+    }
     GLuint Texture(const std::string& name, Log& log);
     Mat4 ModelMatrix(const MeshRenderer& renderer, PrimitiveFit& fit) const;
 };
@@ -537,7 +542,7 @@ void Renderer::Impl::DrawSky(const RenderCamera& camera, const FrameSetup& frame
     const Vec3 horizon(camera.clearColor);
     // Fog that hides the far wall at a hundred units hides the sky too.
     const float fogAmount = 1.0f - std::exp(-(frame.fogDensity - 1.2f / camera.farClip) * 100.0f);
-    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(sky->Id());
@@ -553,6 +558,7 @@ void Renderer::Impl::DrawSky(const RenderCamera& camera, const FrameSetup& frame
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log) {
@@ -567,10 +573,13 @@ void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& fram
     glUseProgram(shadow->Id());
     glUniformMatrix4fv(shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
     for (const MeshRenderer* renderer : scene.Renderers()) {
+        // Ground and decals (flat kinds) lie under what they would shade, and veils and mist are
+        // air: none of them casts a shadow. The floor alone would fill the whole map.
+        if (IsFlat(renderer->mesh)) continue;
+        const MaterialBinding& binding = BindOf(*renderer, log);
+        if (binding.Opacity() < 1.0f) continue;
         PrimitiveFit fit{};
         const Mat4 model = ModelMatrix(*renderer, fit);
-        const MaterialBinding& binding = Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log);
-        if (binding.Opacity() < 1.0f) continue;  // veils and mist cast no shadow
         const MeshProgram& shader = *binding.shader;
         glUniform1f(shadowDissolve, shader.dissolve >= 0 ? binding.Float(shader.dissolve) : 0.0f);
         glUniform1f(shadowNoise, shader.noiseScale >= 0 ? binding.Float(shader.noiseScale) : 1.0f);
@@ -582,7 +591,7 @@ void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& fram
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log) {
+void Renderer::Impl::MainPass(const RenderScene& scene, const RenderCamera& camera, const FrameSetup& frame, Log& log) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -608,35 +617,38 @@ void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame,
 
     const MeshProgram* current = nullptr;
     bool culling = true;
+    opaque.clear();
     translucent.clear();
     for (const MeshRenderer* renderer : scene.Renderers()) {
-        const MaterialBinding& binding = Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log);
-        const float opacity = binding.Opacity();
+        const float opacity = BindOf(*renderer, log).Opacity();
         if (opacity <= 0.0f) continue;
-        if (opacity < 1.0f) {
-            translucent.push_back(renderer);
-            continue;
-        }
-        DrawSurface(*renderer, binding, current, culling);
+        const float distance = glm::distance(renderer->GetTransform().Position(), frame.cameraPos);
+        (opacity < 1.0f ? translucent : opaque).emplace_back(distance, renderer);
+    }
+    auto nearest = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(opaque.begin(), opaque.end(), nearest);
+    for (const auto& [distance, renderer] : opaque) DrawSurface(*renderer, BindOf(*renderer, log), current, culling);
+    // The sky only where no surface is: behind everything, at the far plane, without normals.
+    glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (camera.skyColor.a > 0.0f) {
+        DrawSky(camera, frame);
+        current = nullptr;
+        culling = false;
     }
     if (!translucent.empty()) {
         // Over the opaque image, farthest first, without writing depth or normals: what lies
         // behind a veil stays outlined and shaded as it is.
-        const Vec3 eye = frame.cameraPos;
-        std::sort(translucent.begin(), translucent.end(), [&eye](const MeshRenderer* a, const MeshRenderer* b) {
-            return glm::distance(a->GetTransform().Position(), eye) > glm::distance(b->GetTransform().Position(), eye);
-        });
+        std::sort(translucent.begin(), translucent.end(), [&](const auto& a, const auto& b) { return nearest(b, a); });
+        glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        for (const MeshRenderer* renderer : translucent)
-            DrawSurface(*renderer, Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log), current,
-                        culling);
-        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        for (const auto& [distance, renderer] : translucent)
+            DrawSurface(*renderer, BindOf(*renderer, log), current, culling);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (!culling) glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
 }
@@ -802,7 +814,6 @@ void Renderer::Impl::Render(World& w) {
         const Vec3 clear = ToDisplay(camera->clearColor);
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (camera->skyColor.a > 0.0f) DrawSky(*camera, frame);
         // The main pass writes its normals too while a pass reads them (facing the camera where
         // nothing is drawn).
         constexpr GLenum kColorAndNormals[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
@@ -811,7 +822,7 @@ void Renderer::Impl::Render(World& w) {
             glDrawBuffers(2, kColorAndNormals);
             glClearBufferfv(GL_COLOR, 1, facing);
         }
-        MainPass(scene, frame, log);
+        MainPass(scene, *camera, frame, log);
         if (inputs) {
             glDrawBuffers(1, kColorAndNormals);
             ResolveInputs();

@@ -45,7 +45,9 @@ struct RendererSettings {
     /// Texture names are paths of image files relative to this folder (the content root).
     std::filesystem::path textureRoot;
     /// Samples per pixel of the target (smooth edges); clamped to what the GPU offers, 1 is off.
-    int samples = 4;
+    /// Off by default: on the software rasteriser the game ships on, several samples cost as
+    /// much as the rest of the frame, and the game's outline pass smooths its silhouettes itself.
+    int samples = 1;
 };
 
 class Renderer {

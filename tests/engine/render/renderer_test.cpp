@@ -264,7 +264,7 @@ TEST_F(RendererTest, RimLightsTheEdgeOfABodyAndNotItsMiddle) {
     const Image plain = Frame();
     material_->SetColor("_RimColor", {0, 1, 0, 1});
     const Image rimmed = Frame();
-    const int edge = kWidth / 2 + 24;  // just inside the sphere's outline
+    const int edge = kWidth / 2 + 21;  // just inside the sphere's outline
     const Rgb middle = Pixel(rimmed, kWidth / 2, kHeight / 2);
     EXPECT_LT(middle.g - Pixel(plain, kWidth / 2, kHeight / 2).g, 20) << Show(middle);
     const Rgb rim = Pixel(rimmed, edge, kHeight / 2);
@@ -353,6 +353,7 @@ Rgb Graded(const Rgb& plain, const ColorGrading& g) {
 }
 
 TEST_F(RendererTest, ColorGradingChangesTheImageOnlyWhileEnabled) {
+    material_->SetColor("_BaseColor", {0.4f, 0.1f, 0.1f, 1});  // mid-tones for the gamma to move
     Part(MeshKind::Box, Vec3(2.0f), material_);
     renderer_->Attach(world_);
     const Image plain = Frame();
