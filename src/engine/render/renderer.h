@@ -7,7 +7,8 @@
 // - Every frame draws into its own target of the settings' size (a framebuffer object): the
 //   window shows it with `PresentTo`, a screenshot reads it with `ReadPixels`.
 // - Attached to a world, it draws in FramePhase::Render of every frame: the shadow map of the
-//   first DirectionalLight, then every MeshRenderer from the first RenderCamera (clear colour or
+//   first DirectionalLight (cast by every opaque part of a solid kind: flat kinds are ground and
+//   decals and cast none), then every MeshRenderer from the first RenderCamera (clear colour or
 //   sky, lit or unlit materials, "_Dissolve"; surfaces of opacity below 1 blended after the
 //   opaque ones, farthest first, without depth or normals, and at opacity 0 not at all), then
 //   the particle systems, then the active ColorGrading

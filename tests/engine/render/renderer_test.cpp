@@ -541,6 +541,20 @@ TEST_F(RendererTest, ShadowsDarkenTheFloorBehindAPartFromTheLight) {
     EXPECT_GT(darker, 40);
     EXPECT_EQ(darkerBelow, 0);  // nothing on the side the light comes from
     EXPECT_NEAR(brightness(Pixel(shadowed, 5, 5)), brightness(Pixel(unshadowed, 5, 5)), 3);
+
+    // Flat kinds are ground and decals: a disc stood up in the box's place (edge-on from above)
+    // casts nothing.
+    MeshRenderer& part = *world_.Find("Box")->GetComponent<MeshRenderer>();
+    part.mesh = MeshKind::Disc;
+    part.size = {1.5f, 1, 1.5f};
+    part.GetTransform().SetEulerAngles({90, 0, 0});
+    const Image flat = Frame();
+    int darkened = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            darkened +=
+                brightness(Pixel(flat, x, y)) + 40 < brightness(Pixel(unshadowed, x, y)) && !IsRed(Pixel(flat, x, y));
+    EXPECT_LT(darkened, 5);
 }
 
 }  // namespace
