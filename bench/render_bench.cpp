@@ -3,9 +3,13 @@
 // frame with every screen effect of the game switched on (the depth and normal prepass and five
 // full-screen passes). The frame is waited for (glFinish), so the time is the GPU's as well as
 // ours. Without an OpenGL 3.3 context the benchmark reports why and is skipped.
+// And the shipped fight at its heaviest: the scene "Vek" from content, started in phase 4 and
+// played headless until the thunder, the bullets and the effects are all live, then that one
+// world drawn again and again (the world stands still, so every iteration draws the same frame).
 #include "alloc_counter.h"
 #include "shared_gpu.h"
 
+#include "engine/content/content.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/directional_light.h"
@@ -15,6 +19,8 @@
 #include "engine/render/render_pipeline.h"
 #include "engine/render/renderer.h"
 #include "engine/render/volume.h"
+#include "game/flow/game_manager.h"
+#include "game/game_types.h"
 #include "game/render/screen_effects.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +35,8 @@ namespace {
 using engine::MeshKind;
 using engine::Vec3;
 using engine::Vec4;
+
+constexpr int kPhase4Frames = 360;
 
 std::shared_ptr<engine::Material> MakeMaterial(Vec4 color, float dissolve) {
     auto m = std::make_shared<engine::Material>();
@@ -134,6 +142,43 @@ BENCHMARK(BM_RenderedFrame960x540)
     ->ArgName("screen_effects")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+
+void BM_RenderedPhase4Frame960x540(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    if (!gpu.renderer) {
+        state.SkipWithError(("no OpenGL 3.3 context: " + gpu.error).c_str());
+        return;
+    }
+    engine::TypeRegistry registry;
+    game::RegisterGameTypes(registry);
+    engine::Assets assets(VEK_CONTENT_DIR, registry);
+    engine::World world;
+    world.SetSceneLoader(engine::MakeSceneLoader(assets));
+    world.System<game::StartOverride>().leveltest = game::LevelTest::第四阶段;
+    if (!world.LoadSceneNow("Vek")) {
+        state.SkipWithError("the scene Vek did not load");
+        return;
+    }
+    // Six seconds into phase 4: the storm has begun, bolts and bullets are out.
+    for (int i = 0; i < kPhase4Frames; ++i) world.Step(1.0 / 60.0);
+    for (int i = 0; i < 5; ++i) {
+        gpu.renderer->Render(world);
+        gpu.renderer->Finish();
+    }
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        gpu.renderer->Render(world);
+        gpu.renderer->Finish();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+// CPU is the work of every thread of the process (the software rasteriser's too): on a loaded
+// machine it moves far less than the wall time, so it is the figure to compare between builds.
+BENCHMARK(BM_RenderedPhase4Frame960x540)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 struct Region {
     double greyShare = 0;      // pixels whose channels differ by less than 12
     double red = 0, blue = 0;  // mean channels
+    double dangerShare = 0;    // pixels of the danger colour (hot yellow)
 };
 
 /// Statistics of the part of the picture between the interface's corners.
@@ -23,16 +24,18 @@ Region Measure(const fs::path& file, int x0, int y0, int x1, int y1) {
     stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 3);
     Region r;
     if (!data) return r;
-    int grey = 0, count = 0;
+    int grey = 0, danger = 0, count = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const stbi_uc* p = data + (static_cast<size_t>(y) * w + x) * 3;
             grey += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 12;
+            danger += p[0] > 190 && p[1] > 140 && p[0] - p[2] > 70;
             r.red += p[0];
             r.blue += p[2];
             ++count;
         }
     stbi_image_free(data);
+    r.dangerShare = static_cast<double>(danger) / count;
     r.greyShare = static_cast<double>(grey) / count;
     r.red /= count;
     r.blue /= count;
@@ -41,17 +44,21 @@ Region Measure(const fs::path& file, int x0, int y0, int x1, int y1) {
 
 class ScreenEffects : public VekTest {
 protected:
-    fs::path Shot(int frame) {
+    /// Frame `frame` of the phase-3 combo fight, or of `phase` left to itself.
+    fs::path Shot(int frame, const char* phase = nullptr) {
         const fs::path file = Path("frame" + std::to_string(frame) + ".png");
         // Each shot is a first launch: the consent panel is agreed to at once so that it leaves the picture.
         std::string script = "1 click 同意\n";
-        script.append(kTakeTheStick).append(kComboScript);
+        if (!phase) script.append(kTakeTheStick).append(kComboScript);
         std::vector<std::string> args{"--content",    content_.string(),
                                       "--input",      Write("combo.txt", script).string(),
                                       "--screenshot", file.string(),
                                       "--at-frame",   std::to_string(frame),
                                       "--data-dir",   Path("data" + std::to_string(frame)).string()};
-        args.insert(args.end(), kFight.begin(), kFight.end());
+        if (phase)
+            args.insert(args.end(), {"--leveltest", phase});
+        else
+            args.insert(args.end(), kFight.begin(), kFight.end());
         ProcessResult run = Vek(args, {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         return file;
@@ -65,13 +72,26 @@ TEST_F(ScreenEffects, TheFinisherFlashesTheNegativeAndThenGoesBlackAndWhite) {
     const EventLine* finisher = Find(events, "skill", "name", "A3");
     ASSERT_NE(finisher, nullptr);
     const int f = static_cast<int>(finisher->frame);
-    const Region before = Measure(Shot(f - 10), 300, 60, 660, 120);
-    const Region flash = Measure(Shot(f + 12), 300, 60, 660, 120);
+    // The sky above the far wall, right of the pagoda (the duel camera looks down on the fight).
+    const Region before = Measure(Shot(f - 10), 580, 8, 840, 60);
+    const Region flash = Measure(Shot(f + 12), 580, 8, 840, 60);
     const Region beat = Measure(Shot(f + 30), 250, 60, 710, 260);
     EXPECT_GT(before.blue, before.red + 20) << "the sky is blue";
     EXPECT_GT(flash.red, flash.blue + 20) << "the sky turned to its negative";
     EXPECT_LT(before.greyShare, 0.5);
     EXPECT_GT(beat.greyShare, 0.95);
+}
+
+TEST_F(ScreenEffects, TheGroundUnderTheBossBlowBurnsOnlyWhileItsAttackWindowIsOpen) {
+    // Phase 2 left alone: the boss's first sweep opens its club's hit volume 0.5 s in, for 0.3 s.
+    const std::vector<EventLine> events = Headless(240, "1 click 同意\n", {"--leveltest", "第二阶段"});
+    const EventLine* sweep = Find(events, "skill", "name", "LeftCut");
+    ASSERT_NE(sweep, nullptr);
+    const int f = static_cast<int>(sweep->frame);
+    const Region closed = Measure(Shot(f + 20, "第二阶段"), 200, 250, 760, 500);
+    const Region open = Measure(Shot(f + 37, "第二阶段"), 200, 250, 760, 500);
+    EXPECT_LT(closed.dangerShare, 0.01);
+    EXPECT_GT(open.dangerShare, 0.03);
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ void main() {
     float nearest = max(min(min(d0, d1), min(d2, d3)), 1e-3);
     float depthEdge = sqrt(pow(d1 - d0, 2.0) + pow(d3 - d2, 2.0)) / nearest * 4.0;
     float normalEdge = sqrt(dot(n1 - n0, n1 - n0) + dot(n3 - n2, n3 - n2));
-    float edge = max(step(depthThreshold, depthEdge), step(_NormalThreshold, normalEdge));
+    // Ramped rather than stepped over the last part of each threshold: the ink's own edge is
+    // smoothed, which is all the anti-aliasing the frame needs (the image is single-sampled).
+    float edge = max(smoothstep(depthThreshold * 0.6, depthThreshold, depthEdge),
+                     smoothstep(_NormalThreshold * 0.6, _NormalThreshold, normalEdge));
     o_Color = vec4(mix(c, _Color.rgb, edge * _Color.a), 1.0);
 }

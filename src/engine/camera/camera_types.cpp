@@ -59,6 +59,8 @@ void RegisterCameraTypes(TypeRegistry& registry) {
         .Field("follow", &FollowLookCamera::follow)
         .Field("lookAt", &FollowLookCamera::lookAt)
         .Field("followOffset", &FollowLookCamera::followOffset)
+        .Field("separationOffset", &FollowLookCamera::separationOffset)
+        .Field("maxSeparation", &FollowLookCamera::maxSeparation)
         .Field("lookAtWeight", &FollowLookCamera::lookAtWeight)
         .Field("aimOffset", &FollowLookCamera::aimOffset)
         .Field("positionDamping", &FollowLookCamera::positionDamping)
@@ -68,6 +70,7 @@ void RegisterCameraTypes(TypeRegistry& registry) {
             if (!(c.lookAtWeight >= 0.0f && c.lookAtWeight <= 1.0f)) v.Error("lookAtWeight", "must be within 0 .. 1");
             NotNegative(v, "positionDamping", c.positionDamping);
             NotNegative(v, "aimDamping", c.aimDamping);
+            NotNegative(v, "maxSeparation", c.maxSeparation);
         });
     registry.Component<OrbitCamera>("OrbitCamera")
         .Field("priority", &VirtualCamera::priority_)

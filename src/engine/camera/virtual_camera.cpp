@@ -84,7 +84,9 @@ CameraPose FollowLookCamera::ComputePose(const CameraPose& previous, float delta
     Vec3 direction = other ? Ground(o - s) : Ground(subject->GetTransform().Forward());
     if (glm::length(direction) > 1e-4f) heading_ = glm::normalize(direction);
 
-    const Vec3 wantedPosition = s + *LookRotation(heading_) * followOffset;
+    const float separation = other ? std::min(glm::length(Ground(o - s)), maxSeparation) : 0.0f;
+    const Vec3 offset = followOffset + separationOffset * separation;
+    const Vec3 wantedPosition = s + *LookRotation(heading_) * offset;
     const Vec3 wantedAim = (other ? glm::mix(s, o, lookAtWeight) : s) + aimOffset;
     pose.position = fresh ? wantedPosition : Damp(previous.position, wantedPosition, positionDamping, deltaTime);
     aim_ = fresh ? wantedAim : Damp(aim_, wantedAim, aimDamping, deltaTime);

@@ -67,8 +67,14 @@ public:
     /// The other target (the opponent). Without it the framing uses `follow`'s own facing.
     Weak<Object> lookAt;
     /// Camera position from `follow`, in framing axes: z along the ground direction from
-    /// `follow` to `lookAt` (negative is behind), y world up, x to the right.
+    /// `follow` to `lookAt` (negative is behind), y world up, x to the right. A positive x films
+    /// over the right shoulder: `follow` stands left of the frame and never covers `lookAt`.
     Vec3 followOffset{0.0f, 2.5f, -6.0f};
+    /// Added to `followOffset` per world unit of ground distance between the targets, up to
+    /// `maxSeparation` units: the camera rises and pulls back as the fighters part, so both stay
+    /// in the frame at any range.
+    Vec3 separationOffset{0.0f};
+    float maxSeparation = 20.0f;  // world units
     /// Aim point between the targets: 0 at `follow`, 0.5 the midpoint, 1 at `lookAt`.
     float lookAtWeight = 0.5f;
     /// Added to the aim point, in world units (chest height rather than the feet).

@@ -5,6 +5,8 @@
 //   forward (+z) with the object's up (+y) up; scale is ignored.
 // - `fieldOfView` is the vertical angle in degrees; `nearClip` and `farClip` are distances in
 //   scene units; `clearColor` (linear RGBA) fills what nothing covers.
+// - With a `skyColor` of alpha above 0 the renderer draws a sky instead of the flat clear
+//   colour: `clearColor` at the horizon rising to `skyColor` overhead, with the sun's glow.
 // - Listed in the world's RenderScene while active and enabled; the first listed one draws.
 #pragma once
 
@@ -19,6 +21,7 @@ public:
     float nearClip = 0.1f;
     float farClip = 200.0f;
     Vec4 clearColor{0.42f, 0.55f, 0.72f, 1.0f};
+    Vec4 skyColor{0.0f};  // linear RGBA overhead; alpha 0 keeps the flat clear colour
     /// Whether render features treat this camera as post-processed (they decide what that skips).
     bool postProcessing = true;
 

@@ -75,6 +75,11 @@ void RegisterVolumeTypes(TypeRegistry& registry) {
                     v.Error("profile[" + std::to_string(i) + "]", "a profile holds each kind of settings once");
             }
         });
+    registry.Kind<VolumeComponent, AtmosphereVolume>("AtmosphereVolume")
+        .Field("fogColor", &AtmosphereVolume::fogColor)
+        .Field("fogDensity", &AtmosphereVolume::fogDensity)
+        .Field("lightTint", &AtmosphereVolume::lightTint)
+        .Field("ambientTint", &AtmosphereVolume::ambientTint);
     registry.Component<SlowMotionVolume>("SlowMotionVolume")
         .Field("fullBelow", &SlowMotionVolume::fullBelow)
         .Validate([](const SlowMotionVolume& s, ValidationContext& v) {
@@ -117,6 +122,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("nearClip", &RenderCamera::nearClip)
         .Field("farClip", &RenderCamera::farClip)
         .Field("clearColor", &RenderCamera::clearColor)
+        .Field("skyColor", &RenderCamera::skyColor)
         .Field("postProcessing", &RenderCamera::postProcessing)
         .Validate([](const RenderCamera& c, ValidationContext& v) {
             if (!Positive(c.fieldOfView) || c.fieldOfView >= 180.0f)

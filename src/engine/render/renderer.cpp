@@ -118,6 +118,7 @@ struct MeshProgram {
     int model, normalMatrix, viewProj, viewRotation, shadowMatrix, tint, cameraPos, lightDir, lightColor, ambient,
         fogColor, fogDensity, shadowMap, shadowOn;
     int dissolve, noiseScale;  // material indices of "_Dissolve" and "_NoiseScale", or -1
+    int alpha, baseColor;      // material indices of "_Alpha" and "_BaseColor", or -1
 
     explicit MeshProgram(std::unique_ptr<GlProgram> p)
         : program(std::move(p)),
@@ -136,7 +137,9 @@ struct MeshProgram {
           shadowMap(program->Location("u_ShadowMap")),
           shadowOn(program->Location("u_ShadowOn")),
           dissolve(program->MaterialIndex("_Dissolve")),
-          noiseScale(program->MaterialIndex("_NoiseScale")) {}
+          noiseScale(program->MaterialIndex("_NoiseScale")),
+          alpha(program->MaterialIndex("_Alpha")),
+          baseColor(program->MaterialIndex("_BaseColor")) {}
 };
 
 /// What a material resolves to for one renderer: its shader and, per material uniform of that
@@ -151,6 +154,15 @@ struct MaterialBinding final : MaterialCache {
     float Float(int index) const {
         const MaterialUniform& u = shader->program->MaterialUniforms()[static_cast<size_t>(index)];
         return values[static_cast<size_t>(index)] ? *values[static_cast<size_t>(index)] : u.fallback.x;
+    }
+    /// "_Alpha" times the alpha of "_BaseColor", as the shader computes it.
+    float Opacity() const {
+        float opacity = shader->alpha >= 0 ? Float(shader->alpha) : 1.0f;
+        if (shader->baseColor >= 0) {
+            const auto i = static_cast<size_t>(shader->baseColor);
+            opacity *= values[i] ? values[i][3] : shader->program->MaterialUniforms()[i].fallback.w;
+        }
+        return opacity;
     }
 };
 
@@ -189,7 +201,11 @@ struct Renderer::Impl {
     int samples = 1;
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
-    std::unique_ptr<GlProgram> shadow, lines, overlay;
+    std::unique_ptr<GlProgram> shadow, sky, lines, overlay;
+    GLuint emptyVao = 0;  // for draws that make their vertices in the shader
+    /// This frame's surfaces by distance from the eye: opaque ones drawn nearest first (what is
+    /// hidden is never shaded), translucent ones after them, farthest first.
+    std::vector<std::pair<float, const MeshRenderer*>> opaque, translucent;
     std::unique_ptr<ParticleRenderer> particles;
     std::unique_ptr<PassExecutor> passes;
     RenderPassQueue queue;
@@ -199,6 +215,8 @@ struct Renderer::Impl {
     bool interfaceFailed = false;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
     int linesViewProj = -1, overlayScreen = -1;
+    int skyInverse = -1, skyHorizon = -1, skyZenith = -1, skyGround = -1, skySunDir = -1, skySunColor = -1,
+        skyFogColor = -1, skyFogAmount = -1;
     std::array<GpuMesh, kMeshKindCount> meshes{};  // by kind; capsules live in `capsules`
     std::vector<std::pair<float, GpuMesh>> capsules;
     StreamBuffer lineStream, overlayStream;
@@ -213,9 +231,12 @@ struct Renderer::Impl {
     ~Impl();
     bool Init(std::string& error);
     void Render(World& w);
-    FrameSetup Setup(const RenderCamera& camera, const DirectionalLight* light) const;
+    FrameSetup Setup(const RenderCamera& camera, const DirectionalLight* light, const AtmosphereVolume& air) const;
+    void DrawSky(const RenderCamera& camera, const FrameSetup& frame);
+    void DrawSurface(const MeshRenderer& renderer, const MaterialBinding& binding, const MeshProgram*& current,
+                     bool& culling);
     void ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
-    void MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log);
+    void MainPass(const RenderScene& scene, const RenderCamera& camera, const FrameSetup& frame, Log& log);
     /// Makes the normal target of the frame and the input textures, once.
     void MakeInputTargets();
     /// Copies the frame's depth and normals into the input textures.
@@ -227,6 +248,9 @@ struct Renderer::Impl {
     void DrawInterface(UiBatch& batch, Log& log);
     const GpuMesh& MeshFor(const PrimitiveFit& fit);
     const MaterialBinding& Bind(const Material& material, Log& log);
+    const MaterialBinding& BindOf(const MeshRenderer& renderer, Log& log) {
+        return Bind(renderer.material ? *renderer.material.Get() : defaultMaterial, log);
+    }
     GLuint Texture(const std::string& name, Log& log);
     Mat4 ModelMatrix(const MeshRenderer& renderer, PrimitiveFit& fit) const;
 };
@@ -242,6 +266,7 @@ Renderer::Impl::~Impl() {
     for (auto& [name, id] : textures)
         if (id != white) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white);
+    glDeleteVertexArrays(1, &emptyVao);
     glDeleteTextures(1, &shadowMap);
     glDeleteTextures(1, &inputDepth);
     glDeleteTextures(1, &inputNormals);
@@ -268,6 +293,7 @@ bool Renderer::Impl::Init(std::string& error) {
         shaders.emplace_back(std::move(program));
     }
     if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
+    if (!(sky = GlProgram::Build(SkyShader(), error))) return false;
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
     if (!(particles = ParticleRenderer::Create(error))) return false;
@@ -280,6 +306,15 @@ bool Renderer::Impl::Init(std::string& error) {
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
     shadowNoise = shadow->Location("u_NoiseScale");
+    skyInverse = sky->Location("u_InverseViewProj");
+    skyHorizon = sky->Location("u_Horizon");
+    skyZenith = sky->Location("u_Zenith");
+    skyGround = sky->Location("u_Ground");
+    skySunDir = sky->Location("u_SunDir");
+    skySunColor = sky->Location("u_SunColor");
+    skyFogColor = sky->Location("u_FogColor");
+    skyFogAmount = sky->Location("u_FogAmount");
+    glGenVertexArrays(1, &emptyVao);
     linesViewProj = lines->Location("u_ViewProj");
     overlayScreen = overlay->Location("u_ScreenSize");
 
@@ -455,7 +490,8 @@ Mat4 Renderer::Impl::ModelMatrix(const MeshRenderer& renderer, PrimitiveFit& fit
     return renderer.GetTransform().LocalToWorld() * glm::scale(Mat4(1.0f), fit.scale);
 }
 
-FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLight* light) const {
+FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLight* light,
+                                 const AtmosphereVolume& air) const {
     FrameSetup frame{};
     const Transform& eye = camera.GetTransform();
     const float aspect = static_cast<float>(settings.width) / static_cast<float>(settings.height);
@@ -463,8 +499,8 @@ FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLi
     frame.projection = camera.ProjectionMatrix(aspect);
     frame.viewProj = frame.projection * frame.view;
     frame.cameraPos = eye.Position();
-    frame.fogColor = Vec3(camera.clearColor);
-    frame.fogDensity = 1.2f / camera.farClip;
+    frame.fogColor = Vec3(air.fogColor.overrideState ? air.fogColor.value : camera.clearColor);
+    frame.fogDensity = 1.2f / camera.farClip + air.fogDensity.Value();
     if (light) {
         frame.lightDir = light->GetTransform().Forward();
         frame.lightColor = Vec3(light->color) * light->intensity;
@@ -476,6 +512,8 @@ FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLi
         frame.ambient = Vec3(0.3f);
         frame.shadows = false;
     }
+    frame.lightColor *= Vec3(air.lightTint.value);
+    frame.ambient *= Vec3(air.ambientTint.value);
     if (frame.shadows) {
         // Shadows cover a square around where the camera looks at the ground, snapped to whole
         // texels so they do not shimmer as the camera moves.
@@ -497,6 +535,32 @@ FrameSetup Renderer::Impl::Setup(const RenderCamera& camera, const DirectionalLi
     return frame;
 }
 
+void Renderer::Impl::DrawSky(const RenderCamera& camera, const FrameSetup& frame) {
+    Mat4 rotation = frame.view;
+    rotation[3] = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Mat4 inverse = glm::inverse(frame.projection * rotation);
+    const Vec3 horizon(camera.clearColor);
+    // Fog that hides the far wall at a hundred units hides the sky too.
+    const float fogAmount = 1.0f - std::exp(-(frame.fogDensity - 1.2f / camera.farClip) * 100.0f);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky->Id());
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(skyHorizon, 1, glm::value_ptr(horizon));
+    glUniform3fv(skyZenith, 1, glm::value_ptr(Vec3(camera.skyColor)));
+    glUniform3fv(skyGround, 1, glm::value_ptr(horizon * 0.55f));
+    const Vec3 toSun = -frame.lightDir;
+    glUniform3fv(skySunDir, 1, glm::value_ptr(toSun));
+    glUniform3fv(skySunColor, 1, glm::value_ptr(frame.lightColor));
+    glUniform3fv(skyFogColor, 1, glm::value_ptr(frame.fogColor));
+    glUniform1f(skyFogAmount, std::clamp(fogAmount, 0.0f, 1.0f));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
 void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& frame, Log& log) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -509,9 +573,13 @@ void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& fram
     glUseProgram(shadow->Id());
     glUniformMatrix4fv(shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
     for (const MeshRenderer* renderer : scene.Renderers()) {
+        // Ground and decals (flat kinds) lie under what they would shade, and veils and mist are
+        // air: none of them casts a shadow. The floor alone would fill the whole map.
+        if (IsFlat(renderer->mesh)) continue;
+        const MaterialBinding& binding = BindOf(*renderer, log);
+        if (binding.Opacity() < 1.0f) continue;
         PrimitiveFit fit{};
         const Mat4 model = ModelMatrix(*renderer, fit);
-        const MaterialBinding& binding = Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log);
         const MeshProgram& shader = *binding.shader;
         glUniform1f(shadowDissolve, shader.dissolve >= 0 ? binding.Float(shader.dissolve) : 0.0f);
         glUniform1f(shadowNoise, shader.noiseScale >= 0 ? binding.Float(shader.noiseScale) : 1.0f);
@@ -523,7 +591,7 @@ void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& fram
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame, Log& log) {
+void Renderer::Impl::MainPass(const RenderScene& scene, const RenderCamera& camera, const FrameSetup& frame, Log& log) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -549,42 +617,76 @@ void Renderer::Impl::MainPass(const RenderScene& scene, const FrameSetup& frame,
 
     const MeshProgram* current = nullptr;
     bool culling = true;
+    opaque.clear();
+    translucent.clear();
     for (const MeshRenderer* renderer : scene.Renderers()) {
-        PrimitiveFit fit{};
-        const Mat4 model = ModelMatrix(*renderer, fit);
-        const MaterialBinding& binding = Bind(renderer->material ? *renderer->material.Get() : defaultMaterial, log);
-        const MeshProgram& shader = *binding.shader;
-        if (&shader != current) {
-            glUseProgram(shader.program->Id());
-            current = &shader;
-        }
-        // A dissolving surface shows its inside through the holes.
-        const bool dissolving = shader.dissolve >= 0 && binding.Float(shader.dissolve) > 0.0f;
-        if (dissolving == culling) {
-            culling = !dissolving;
-            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-        }
-        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-        // A mirroring transform turns the winding round.
-        glFrontFace(glm::determinant(normalMatrix) < 0.0f ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(shader.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(shader.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(shader.tint, 1, glm::value_ptr(renderer->color));
-        const std::vector<MaterialUniform>& uniforms = shader.program->MaterialUniforms();
-        for (size_t i = 0; i < uniforms.size(); ++i) {
-            const MaterialUniform& u = uniforms[i];
-            if (u.kind != ParameterKind::Texture) {
-                UploadMaterialValue(u, binding.values[i]);
-                continue;
-            }
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
-            glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
-        }
-        const GpuMesh& mesh = MeshFor(fit);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        const float opacity = BindOf(*renderer, log).Opacity();
+        if (opacity <= 0.0f) continue;
+        const float distance = glm::distance(renderer->GetTransform().Position(), frame.cameraPos);
+        (opacity < 1.0f ? translucent : opaque).emplace_back(distance, renderer);
     }
+    auto nearest = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(opaque.begin(), opaque.end(), nearest);
+    for (const auto& [distance, renderer] : opaque) DrawSurface(*renderer, BindOf(*renderer, log), current, culling);
+    // The sky only where no surface is: behind everything, at the far plane, without normals.
+    glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (camera.skyColor.a > 0.0f) {
+        DrawSky(camera, frame);
+        current = nullptr;
+        culling = false;
+    }
+    if (!translucent.empty()) {
+        // Over the opaque image, farthest first, without writing depth or normals: what lies
+        // behind a veil stays outlined and shaded as it is.
+        std::sort(translucent.begin(), translucent.end(), [&](const auto& a, const auto& b) { return nearest(b, a); });
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const auto& [distance, renderer] : translucent)
+            DrawSurface(*renderer, BindOf(*renderer, log), current, culling);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!culling) glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
+}
+
+void Renderer::Impl::DrawSurface(const MeshRenderer& renderer, const MaterialBinding& binding,
+                                 const MeshProgram*& current, bool& culling) {
+    PrimitiveFit fit{};
+    const Mat4 model = ModelMatrix(renderer, fit);
+    const MeshProgram& shader = *binding.shader;
+    if (&shader != current) {
+        glUseProgram(shader.program->Id());
+        current = &shader;
+    }
+    // A dissolving surface shows its inside through the holes.
+    const bool dissolving = shader.dissolve >= 0 && binding.Float(shader.dissolve) > 0.0f;
+    if (dissolving == culling) {
+        culling = !dissolving;
+        culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    }
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+    // A mirroring transform turns the winding round.
+    glFrontFace(glm::determinant(normalMatrix) < 0.0f ? GL_CCW : GL_CW);
+    glUniformMatrix4fv(shader.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(shader.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(shader.tint, 1, glm::value_ptr(renderer.color));
+    const std::vector<MaterialUniform>& uniforms = shader.program->MaterialUniforms();
+    for (size_t i = 0; i < uniforms.size(); ++i) {
+        const MaterialUniform& u = uniforms[i];
+        if (u.kind != ParameterKind::Texture) {
+            UploadMaterialValue(u, binding.values[i]);
+            continue;
+        }
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
+        glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
+    }
+    const GpuMesh& mesh = MeshFor(fit);
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
 void Renderer::Impl::QueuePasses(World& w, const CameraFrame& camera, Log& log) {
@@ -697,12 +799,12 @@ void Renderer::Impl::Render(World& w) {
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
-        const FrameSetup frame = Setup(*camera, scene.Light());
+        passes->Stack().Update(w.System<Volumes>(), camera->GetTransform().Position());
+        const FrameSetup frame = Setup(*camera, scene.Light(), passes->Stack().Get<AtmosphereVolume>());
         if (frame.shadows) ShadowPass(scene, frame, log);
         const CameraFrame cameraFrame{settings.width,  settings.height,        frame.projection,
                                       frame.cameraPos, camera->postProcessing, RenderTargetId::CameraTarget()};
         passes->BeginCamera(cameraFrame, camera->nearClip, camera->farClip, fbo, log);
-        passes->Stack().Update(w.System<Volumes>(), frame.cameraPos);
         QueuePasses(w, cameraFrame, log);
         uint8_t inputs = 0;
         for (const RenderPass* pass : queue.Passes()) inputs |= pass->inputs;
@@ -720,7 +822,7 @@ void Renderer::Impl::Render(World& w) {
             glDrawBuffers(2, kColorAndNormals);
             glClearBufferfv(GL_COLOR, 1, facing);
         }
-        MainPass(scene, frame, log);
+        MainPass(scene, *camera, frame, log);
         if (inputs) {
             glDrawBuffers(1, kColorAndNormals);
             ResolveInputs();

@@ -7,12 +7,16 @@
 // - Every frame draws into its own target of the settings' size (a framebuffer object): the
 //   window shows it with `PresentTo`, a screenshot reads it with `ReadPixels`.
 // - Attached to a world, it draws in FramePhase::Render of every frame: the shadow map of the
-//   first DirectionalLight, then every MeshRenderer from the first RenderCamera (clear colour,
-//   lit or unlit materials, "_Dissolve"), then the particle systems, then the active ColorGrading
+//   first DirectionalLight (cast by every opaque part of a solid kind: flat kinds are ground and
+//   decals and cast none), then every MeshRenderer from the first RenderCamera (clear colour or
+//   sky, lit or unlit materials, "_Dissolve"; surfaces of opacity below 1 blended after the
+//   opaque ones, farthest first, without depth or normals, and at opacity 0 not at all), then
+//   the particle systems, then the active ColorGrading
 //   filter on that image (color_grading.h), then, with the debug view on, what DebugLines holds,
 //   then the interface (ui_batch.h), then the ScreenOverlay. The first active RenderPipeline's
 //   features add their passes to that frame at their events (render_pipeline.h); the volume stack
-//   is blended for the camera first (volume.h). Passes after the particles and the grading work
+//   is blended for the camera first (volume.h), and its AtmosphereVolume sets the frame's fog
+//   and light tints. Passes after the particles and the grading work
 //   on the resolved single-sampled image, and the rest of the frame is then drawn there. The frame's debug lines and overlay
 //   shapes are then dropped. With no camera it clears to the default clear colour and draws only
 //   the interface and the overlay. The interface's shader is built the first time a world has an
@@ -42,7 +46,9 @@ struct RendererSettings {
     /// Texture names are paths of image files relative to this folder (the content root).
     std::filesystem::path textureRoot;
     /// Samples per pixel of the target (smooth edges); clamped to what the GPU offers, 1 is off.
-    int samples = 4;
+    /// Off by default: on the software rasteriser the game ships on, several samples cost as
+    /// much as the rest of the frame, and the game's outline pass smooths its silhouettes itself.
+    int samples = 1;
 };
 
 class Renderer {

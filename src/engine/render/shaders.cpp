@@ -71,6 +71,9 @@ uniform float _Dissolve = 0.0;
 uniform float _EdgeWidth = 0.08;
 uniform vec4 _EdgeColor = vec4(1.0, 0.45, 0.1, 1.0);
 uniform float _NoiseScale = 3.0;
+uniform float _Alpha = 1.0;              // opacity with _BaseColor.a: below 1 the surface blends
+uniform vec4 _RimColor = vec4(0.0);      // fresnel rim (lit only): colour, strength in a
+uniform float _RimPower = 3.0;
 
 uniform vec4 u_Tint;
 uniform vec3 u_CameraPos;
@@ -117,13 +120,16 @@ void main() {
     vec3 toEye = normalize(u_CameraPos - v_WorldPos);
     float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 32.0) * _Specular;
     vec3 color = base * (ambient + u_LightColor * facing * shadow) + u_LightColor * highlight * shadow;
+    // The rim lights the outline of a body against what is behind it, brighter on its lit side.
+    float rim = pow(1.0 - clamp(dot(normal, toEye), 0.0, 1.0), _RimPower);
+    color += _RimColor.rgb * _RimColor.a * rim * (0.6 + 0.4 * shadow);
 #else
     vec3 color = base;
 #endif
     color += _EmissionColor.rgb + glow;
     float fog = 1.0 - exp(-u_FogDensity * distance(u_CameraPos, v_WorldPos));
     color = mix(color, u_FogColor, fog);
-    o_Color = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    o_Color = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), clamp(_Alpha * _BaseColor.a, 0.0, 1.0));
     o_Normal = vec4(normalize(u_ViewRotation * (gl_FrontFacing ? v_Normal : -v_Normal)) * 0.5 + 0.5, 1.0);
 }
 )";
@@ -199,12 +205,51 @@ void main() {
 }
 )";
 
+// A full-screen triangle at the far plane; the direction of each pixel picks its sky colour.
+constexpr std::string_view kSkyVertex = R"(
+uniform mat4 u_InverseViewProj;  // clip to world directions (the view without its position)
+out vec3 v_Direction;
+void main() {
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vec4 far = u_InverseViewProj * vec4(corner, 1.0, 1.0);
+    v_Direction = far.xyz / far.w;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFragment = R"(
+in vec3 v_Direction;
+uniform vec3 u_Horizon;
+uniform vec3 u_Zenith;
+uniform vec3 u_Ground;
+uniform vec3 u_SunDir;    // towards the sun
+uniform vec3 u_SunColor;
+uniform vec3 u_FogColor;
+uniform float u_FogAmount;  // 0 clear sky .. 1 all fog
+out vec4 o_Color;
+void main() {
+    vec3 d = normalize(v_Direction);
+    vec3 sky = d.y >= 0.0 ? mix(u_Horizon, u_Zenith, pow(d.y, 0.55))
+                          : mix(u_Horizon, u_Ground, clamp(-d.y * 5.0, 0.0, 1.0));
+    // Bands of cloud drift across the upper sky, brighter toward the sun.
+    float s = max(dot(d, u_SunDir), 0.0);
+    vec2 cloudUv = d.xz / max(d.y + 0.12, 0.05);
+    float band = sin(cloudUv.x * 1.7 + sin(cloudUv.y * 0.9) * 2.0) * sin(cloudUv.y * 1.3 + cloudUv.x * 0.4);
+    float cloud = smoothstep(0.25, 0.9, band) * smoothstep(0.02, 0.25, d.y);
+    sky = mix(sky, mix(u_Horizon, vec3(1.0), 0.55) + u_SunColor * s * 0.15, cloud * 0.45);
+    sky += u_SunColor * (pow(s, 900.0) * 3.0 + pow(s, 16.0) * 0.18);
+    sky = mix(sky, u_FogColor, u_FogAmount);
+    o_Color = vec4(pow(clamp(sky, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
 const ShaderSource kMaterialShaders[] = {
     {"Lit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kLitDefine, kMaterialInputs, kNoise, kMaterialFragment}},
     {"Unlit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kMaterialInputs, kNoise, kMaterialFragment}},
 };
 const ShaderSource kShadow{
     "Shadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kShadowInputs, kNoise, kShadowFragment}};
+const ShaderSource kSky{"Sky", {kGlslVersion, kSkyVertex}, {kGlslVersion, kSkyFragment}};
 const ShaderSource kLines{"Lines", {kGlslVersion, kLineVertex}, {kGlslVersion, kLineFragment}};
 const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVersion, kOverlayFragment}};
 
@@ -212,6 +257,7 @@ const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVer
 
 std::span<const ShaderSource> MaterialShaders() { return kMaterialShaders; }
 const ShaderSource& ShadowShader() { return kShadow; }
+const ShaderSource& SkyShader() { return kSky; }
 const ShaderSource& LineShader() { return kLines; }
 const ShaderSource& OverlayShader() { return kOverlay; }
 

@@ -8,6 +8,9 @@
 //   fragments whose procedural noise lies below it are discarded and a band of "_EdgeWidth" above
 //   the threshold glows in "_EdgeColor". "_NoiseScale" is the noise frequency per scene unit. A
 //   dissolving surface is drawn from both sides, so its inside shows through the holes.
+// - Opacity is "_Alpha" times the alpha of "_BaseColor" (both 1 by default): the renderer blends
+//   surfaces below 1 over the opaque ones and leaves out those at 0. "Lit" adds a fresnel rim of
+//   "_RimColor" (strength in its alpha, 0 by default) sharpened by "_RimPower".
 // - Colours are linear; material shaders write display colours (gamma 2.2), after fog, and their
 //   view-space normal (n * 0.5 + 0.5, from `u_ViewRotation`) to output 1.
 #pragma once
@@ -32,6 +35,9 @@ struct ShaderSource {
 std::span<const ShaderSource> MaterialShaders();
 /// Depth-only pass of the shadow map (honours the dissolve through u_Dissolve, u_NoiseScale).
 const ShaderSource& ShadowShader();
+/// The sky behind everything: a horizon-to-zenith gradient with drifting cloud bands, the sun's
+/// glow and the fog's veil, from a full-screen triangle (three vertices, no buffers).
+const ShaderSource& SkyShader();
 /// World-space coloured lines of the debug view.
 const ShaderSource& LineShader();
 /// Screen-space discs and rings of the overlay.

@@ -33,6 +33,7 @@ uniform sampler2D u_Atlas;
 out vec4 o_Color;
 void main() {
     float coverage = texture(u_Atlas, v_Uv).r;
+    if (coverage * v_Color.a <= 0.0) discard;  // the empty parts of quads blend nothing
     o_Color = vec4(v_Color.rgb, v_Color.a * coverage);
 }
 )";

@@ -140,6 +140,18 @@ public:
     std::unique_ptr<VolumeComponent> CreateDefault() const override { return std::make_unique<Derived>(); }
 };
 
+/// The air and light of the scene, read by the renderer for its camera: exponential distance fog
+/// of `fogDensity` per scene unit in `fogColor` (linear; without an override the camera's clear
+/// colour) over the camera's own faint haze, and tints (linear RGB, multiplied in) of the sun's
+/// colour and of the ambient light. The fog veils the sky too, so far things melt into it.
+struct AtmosphereVolume final : VolumeComponentOf<AtmosphereVolume> {
+    ColorParameter fogColor{Vec4(0.6f, 0.62f, 0.65f, 1.0f)};
+    ClampedFloatParameter fogDensity{0.0f, 0.0f, 1.0f};
+    ColorParameter lightTint{Vec4(1.0f)};
+    ColorParameter ambientTint{Vec4(1.0f)};
+    AtmosphereVolume() { Parameters({&fogColor, &fogDensity, &lightTint, &ambientTint}); }
+};
+
 enum class VolumeShape : uint8_t { Box, Sphere };
 
 class Volume final : public Component {

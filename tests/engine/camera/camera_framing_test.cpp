@@ -1,5 +1,6 @@
 #include "camera_fixture.h"
 
+#include <cmath>
 #include <vector>
 
 namespace vek::engine::test {
@@ -71,6 +72,54 @@ TEST_F(FramingTest, DampedCameraTrailsThenClosesTheGapInItsDampingTime) {
     EXPECT_LT(first, 9.0f);
     Step(4, 0.1);  // 0.5 s in all: 99% of the 10-unit gap is closed
     EXPECT_NEAR(ViewPosition().x, 9.9f, 0.01f);
+}
+
+TEST_F(FramingTest, ShoulderFramingKeepsBothFightersApartOnScreenAtAnyRange) {
+    // The duel set-up: over the right shoulder, high, pulling back as the fighters part.
+    camera.followOffset = {1.4f, 2.6f, -4.5f};
+    camera.separationOffset = {0.05f, 0.2f, -0.3f};
+    camera.maxSeparation = 12.0f;
+    camera.aimOffset = {0, 1.2f, 0};
+    camera.fieldOfView = 50.0f;
+    const float aspect = 16.0f / 9.0f;
+    const float tanHalf = std::tan(glm::radians(25.0f));
+    // Screen position of a world point in [-1, 1] per axis (x right, y up).
+    auto Screen = [&](const Vec3& p) {
+        const Transform& eye = brainObject.GetTransform();
+        const Vec3 d = p - eye.Position();
+        const float depth = glm::dot(d, eye.Forward());
+        EXPECT_GT(depth, 0.5f) << "in front of the camera";
+        return glm::vec2(glm::dot(d, eye.Right()) / (depth * tanHalf * aspect),
+                         glm::dot(d, eye.Up()) / (depth * tanHalf));
+    };
+    struct Case {
+        const char* what;
+        float distance;
+    };
+    for (const Case& k : {Case{"close", 1.8f}, Case{"mid", 6.0f}, Case{"far", 16.0f}}) {
+        SCOPED_TRACE(k.what);
+        boss.GetTransform().SetPosition({0, 0, k.distance});
+        Step(1);
+        const Vec3 eye = ViewPosition();
+        EXPECT_GT(eye.y, 2.5f) << "a raised view looking down on the duel";
+        EXPECT_LT(ViewForward().y, -0.1f);
+        for (float height : {0.2f, 1.5f}) {
+            const glm::vec2 p = Screen({0, height, 0});
+            const glm::vec2 b = Screen({0, height, k.distance});
+            for (const glm::vec2& s : {p, b}) {
+                EXPECT_LT(std::abs(s.x), 0.95f) << "inside the frame";
+                EXPECT_LT(std::abs(s.y), 0.95f) << "inside the frame";
+            }
+            EXPECT_LT(p.x, b.x - 0.08f) << "the player stands left of the boss, never in front of it";
+        }
+    }
+    // The pull-back stops at the largest separation.
+    boss.GetTransform().SetPosition({0, 0, 12});
+    Step(1);
+    const Vec3 atLimit = ViewPosition();
+    boss.GetTransform().SetPosition({0, 0, 30});
+    Step(1);
+    EXPECT_TRUE(Near(ViewPosition(), atLimit));
 }
 
 TEST_F(CameraTest, OrbitCameraCirclesItsTargetAtRadiusHeightAndAngle) {

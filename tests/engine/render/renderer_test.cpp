@@ -16,6 +16,7 @@
 #include "engine/render/render_camera.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/shaders.h"
+#include "engine/render/volume.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,86 @@ TEST_F(RendererTest, DissolveRemovesTheSurfaceByNoiseWithAGlowingEdge) {
     }
 }
 
+TEST_F(RendererTest, OpacityBlendsASurfaceOverWhatLiesBehindAndZeroLeavesItOut) {
+    Part(MeshKind::Box, Vec3(3.0f), material_).GetTransform().SetPosition({0, 0, 2});
+    auto veil = std::make_shared<Material>();
+    veil->shader = "Unlit";
+    veil->SetColor("_BaseColor", {0, 0, 1, 1});
+    MeshRenderer& front = Part(MeshKind::Box, {3, 3, 0.1f}, veil);
+    front.GetTransform().SetPosition({0, 0, -1});
+    renderer_->Attach(world_);
+    struct Case {
+        float alpha, baseAlpha;
+        bool red, blue;
+    } cases[] = {
+        {1.0f, 1.0f, false, true},  // opaque: the veil hides the box
+        {0.5f, 1.0f, true, true},   // half: both show
+        {1.0f, 0.5f, true, true},   // the colour's alpha counts the same
+        {0.0f, 1.0f, true, false},  // nothing: the box as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.alpha << " " << c.baseAlpha);
+        veil->SetFloat("_Alpha", c.alpha);
+        veil->SetColor("_BaseColor", {0, 0, 1, c.baseAlpha});
+        const Rgb centre = Pixel(Frame(), kWidth / 2, kHeight / 2);
+        EXPECT_EQ(centre.r > 60, c.red) << Show(centre);
+        EXPECT_EQ(centre.b > 60, c.blue) << Show(centre);
+    }
+}
+
+TEST_F(RendererTest, RimLightsTheEdgeOfABodyAndNotItsMiddle) {
+    Part(MeshKind::Sphere, Vec3(3.0f), material_);
+    renderer_->Attach(world_);
+    const Image plain = Frame();
+    material_->SetColor("_RimColor", {0, 1, 0, 1});
+    const Image rimmed = Frame();
+    const int edge = kWidth / 2 + 21;  // just inside the sphere's outline
+    const Rgb middle = Pixel(rimmed, kWidth / 2, kHeight / 2);
+    EXPECT_LT(middle.g - Pixel(plain, kWidth / 2, kHeight / 2).g, 20) << Show(middle);
+    const Rgb rim = Pixel(rimmed, edge, kHeight / 2);
+    EXPECT_GT(rim.g - Pixel(plain, edge, kHeight / 2).g, 80) << Show(rim);
+}
+
+TEST_F(RendererTest, SkyAndAtmosphereFillTheBackgroundAndVeilTheDistance) {
+    Part(MeshKind::Box, Vec3(2.0f), material_).GetTransform().SetPosition({0, 0, 40});
+    renderer_->Attach(world_);
+    const Rgb farBox = Pixel(Frame(), kWidth / 2, kHeight / 2);
+    ASSERT_TRUE(IsRed(farBox)) << Show(farBox);
+
+    // A sky: the horizon colour at eye level, rising to the sky colour overhead.
+    camera_->clearColor = {0.6f, 0.6f, 0.6f, 1};
+    camera_->skyColor = {0.0f, 0.0f, 0.5f, 1};
+    Image image = Frame();
+    const Rgb top = Pixel(image, 4, 2), level = Pixel(image, 4, kHeight / 2);
+    EXPECT_GT(top.b - top.r, 40) << Show(top);
+    EXPECT_LT(std::abs(level.b - level.r), 30) << Show(level);
+
+    // Fog and light from a global volume.
+    Object& air = world_.CreateObject("Air");
+    auto& volume = air.AddComponent<Volume>();
+    auto settings = std::make_unique<AtmosphereVolume>();
+    settings->fogColor = ColorParameter({0, 1, 0, 1});
+    settings->fogColor.overrideState = true;
+    settings->fogDensity = ClampedFloatParameter(0.05f, 0.0f, 1.0f);
+    settings->fogDensity.overrideState = true;
+    volume.profile.push_back(std::move(settings));
+    image = Frame();
+    const Rgb fogged = Pixel(image, kWidth / 2, kHeight / 2);
+    EXPECT_GT(fogged.g, 150) << "forty units into the fog: mostly fog " << Show(fogged);
+    EXPECT_GT(Pixel(image, 4, 2).g, 150) << "the fog veils the sky too";
+
+    // Fog off again, the light tinted down: the box darkens.
+    auto& atmosphere = static_cast<AtmosphereVolume&>(*volume.profile.front());
+    atmosphere.fogDensity.overrideState = false;
+    atmosphere.fogColor.overrideState = false;
+    atmosphere.lightTint = ColorParameter({0.2f, 0.2f, 0.2f, 1});
+    atmosphere.lightTint.overrideState = true;
+    atmosphere.ambientTint = ColorParameter({0.2f, 0.2f, 0.2f, 1});
+    atmosphere.ambientTint.overrideState = true;
+    const Rgb dim = Pixel(Frame(), kWidth / 2, kHeight / 2);
+    EXPECT_LT(dim.r, farBox.r - 40) << Show(dim);
+}
+
 TEST_F(RendererTest, ParticlesGlowAsSoftDotsInFrontAndHideBehindSurfaces) {
     // A green additive cloud at the origin and a blue alpha one behind a red box, out of sight.
     auto cloud = [this](const char* name, Vec3 at, Vec4 color, ParticleBlend blend) -> ParticleSystem& {
@@ -272,6 +353,7 @@ Rgb Graded(const Rgb& plain, const ColorGrading& g) {
 }
 
 TEST_F(RendererTest, ColorGradingChangesTheImageOnlyWhileEnabled) {
+    material_->SetColor("_BaseColor", {0.4f, 0.1f, 0.1f, 1});  // mid-tones for the gamma to move
     Part(MeshKind::Box, Vec3(2.0f), material_);
     renderer_->Attach(world_);
     const Image plain = Frame();
@@ -459,6 +541,20 @@ TEST_F(RendererTest, ShadowsDarkenTheFloorBehindAPartFromTheLight) {
     EXPECT_GT(darker, 40);
     EXPECT_EQ(darkerBelow, 0);  // nothing on the side the light comes from
     EXPECT_NEAR(brightness(Pixel(shadowed, 5, 5)), brightness(Pixel(unshadowed, 5, 5)), 3);
+
+    // Flat kinds are ground and decals: a disc stood up in the box's place (edge-on from above)
+    // casts nothing.
+    MeshRenderer& part = *world_.Find("Box")->GetComponent<MeshRenderer>();
+    part.mesh = MeshKind::Disc;
+    part.size = {1.5f, 1, 1.5f};
+    part.GetTransform().SetEulerAngles({90, 0, 0});
+    const Image flat = Frame();
+    int darkened = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            darkened +=
+                brightness(Pixel(flat, x, y)) + 40 < brightness(Pixel(unshadowed, x, y)) && !IsRed(Pixel(flat, x, y));
+    EXPECT_LT(darkened, 5);
 }
 
 }  // namespace
