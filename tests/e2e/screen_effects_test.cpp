@@ -83,10 +83,14 @@ TEST_F(ScreenEffects, TheFinisherFlashesTheNegativeAndThenGoesBlackAndWhite) {
 }
 
 TEST_F(ScreenEffects, TheGroundUnderTheBossBlowBurnsOnlyWhileItsAttackWindowIsOpen) {
-    // Phase 2 left alone: the boss's first sweep opens its club's hit volume 0.5 s in, for 0.3 s.
+    // Phase 2 left alone: the boss's first cut (from the left or the right) opens its club's hit
+    // volume 0.5 s in, for 0.3 s.
     const std::vector<EventLine> events = Headless(240, "1 click 同意\n", {"--leveltest", "第二阶段"});
-    const EventLine* sweep = Find(events, "skill", "name", "LeftCut");
-    ASSERT_NE(sweep, nullptr);
+    const auto cut = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "skill" && (e.Field("name") == "LeftCut" || e.Field("name") == "RightCut");
+    });
+    ASSERT_NE(cut, events.end());
+    const EventLine* sweep = &*cut;
     const int f = static_cast<int>(sweep->frame);
     const Region closed = Measure(Shot(f + 20, "第二阶段"), 200, 250, 760, 500);
     const Region open = Measure(Shot(f + 37, "第二阶段"), 200, 250, 760, 500);
