@@ -89,9 +89,11 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aa
     } else {
         btDbvt& tree = layerTrees_[static_cast<size_t>(layer)];
         if (Intersect(proxy->leaf->volume, volume)) {
-            // Moving: the leaf grows ahead along the motion, as in the shared dynamic set.
+            // Moving: the leaf grows ahead along the motion, further than in the shared sets: a
+            // layer tree never meets itself, so a longer leaf costs few extra leaf pairs and
+            // saves reinsertions.
             const btVector3 delta = aabbMin - proxy->m_aabbMin;
-            btVector3 velocity = (proxy->m_aabbMax - proxy->m_aabbMin) / 2 * m_prediction;
+            btVector3 velocity = (proxy->m_aabbMax - proxy->m_aabbMin) / 2 * kLayerTreePrediction;
             for (int axis = 0; axis < 3; ++axis)
                 if (delta[axis] < 0) velocity[axis] = -velocity[axis];
             if (tree.update(proxy->leaf, volume, velocity, gDbvtMargin)) m_needcleanup = true;

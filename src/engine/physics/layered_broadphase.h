@@ -35,6 +35,8 @@ public:
 private:
     static constexpr int kLayers = 32;
     static constexpr int kInLayerTree = STAGECOUNT + 1;  // btDbvtProxy::stage of a proxy in a layer tree
+    /// How far a moving leaf of a layer tree reaches ahead, in half-extents of its box.
+    static constexpr btScalar kLayerTreePrediction = 12;
 
     /// The layer whose own tree the proxy belongs in, or -1 when it stays in the shared sets.
     static int OwnTreeLayer(const btBroadphaseProxy& proxy);
