@@ -384,14 +384,15 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
 
 void PhysicsWorld::SyncBody(Rigidbody& body) {
     BodyBullet& bb = *body.bullet_;
+    // A body without a shape is not simulated: it only carries its object along its velocity.
+    // Its settings are read again when a part makes it a shape (Attach rebuilds it).
+    if (!bb.inWorld) return;
     if (bb.mass != body.mass || bb.useGravity != body.useGravity || bb.kinematic != body.isKinematic ||
         bb.freeze[0] != body.freezeRotationX || bb.freeze[1] != body.freezeRotationY ||
         bb.freeze[2] != body.freezeRotationZ || bb.layer != body.GetObject().Layer()) {
         RebuildBody(body);
         return;
     }
-    // A body without a shape is not simulated: it only carries its object along its velocity.
-    if (!bb.inWorld) return;
     const Pose now = PoseOf(body.GetTransform());
     if (now == bb.pose) return;
     bb.pose = now;
@@ -418,8 +419,11 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     if (cb.place != ColliderBullet::Place::Standalone) return;
     const Pose now = PoseOf(object.GetTransform());
     if (now == cb.pose) return;
+    if (now.rotation == cb.pose.rotation)
+        cb.object.getWorldTransform().setOrigin(ToBt(now.position + now.rotation * cb.center));  // the basis holds
+    else
+        cb.object.setWorldTransform(AtCenter(now, cb.center));
     cb.pose = now;
-    cb.object.setWorldTransform(AtCenter(now, cb.center));
     bullet_->world.updateSingleAabb(&cb.object);
 }
 
