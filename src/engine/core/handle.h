@@ -43,6 +43,9 @@ public:
 
     T* Get() const { return life_ && life_->alive ? ptr_ : nullptr; }
     bool Alive() const { return Get() != nullptr; }
+    /// Whether the handle holds the live `target`: `Get() == target` for a non-null target,
+    /// without touching the liveness flag of other targets.
+    bool Holds(const T* target) const { return target && ptr_ == target && life_->alive; }
     explicit operator bool() const { return Alive(); }
     T* operator->() const { return Checked(); }
     T& operator*() const { return *Checked(); }

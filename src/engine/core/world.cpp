@@ -88,6 +88,7 @@ World::CreationBatch::~CreationBatch() {
 
 void World::Register(Component& component) {
     components_.push_back(&component);
+    for (std::vector<Component*>& pass : passes_) pass.push_back(&component);
     if (component.object_->ActiveInHierarchy() && !component.object_->destroying_) Activate(component);
 }
 
@@ -129,12 +130,17 @@ void World::RunPendingStarts() {
 }
 
 template <typename Fn>
-void World::ForEachLive(uint8_t skipBit, Fn&& fn) {
-    const size_t count = components_.size();
+void World::ForEachLive(size_t pass, uint8_t skipBit, Fn&& fn) {
+    std::vector<Component*>& list = passes_[pass];
+    // Components added meanwhile join from the next pass; those found to skip the hook leave.
+    const size_t count = list.size();
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && !(c->skips_ & skipBit) && c->IsActiveAndEnabled()) fn(*c);
+        Component* c = list[i];
+        if (!(c->skips_ & skipBit) && c->started_ && c->IsActiveAndEnabled()) fn(*c);
+        if (!(c->skips_ & skipBit)) list[kept++] = c;
     }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 int World::AddFrameHook(FramePhase phase, std::function<void()> hook) {
@@ -182,18 +188,18 @@ void World::Step(double realDeltaSeconds) {
         accumulator_ -= fixed;
         t.fixedTime_ += fixed;
         t.inFixedStep_ = true;
-        ForEachLive(Component::kSkipsFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+        ForEachLive(0, Component::kSkipsFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         RunHooks(FramePhase::Physics);
         t.inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    ForEachLive(Component::kSkipsUpdate, [](Component& c) { c.Update(); });
+    ForEachLive(1, Component::kSkipsUpdate, [](Component& c) { c.Update(); });
     RunHooks(FramePhase::Trees);
     routines_.ResumeFramePass();
     RunHooks(FramePhase::Animation);
     RunHooks(FramePhase::Sequencer);
-    ForEachLive(Component::kSkipsLateUpdate, [](Component& c) { c.LateUpdate(); });
+    ForEachLive(2, Component::kSkipsLateUpdate, [](Component& c) { c.LateUpdate(); });
     RunHooks(FramePhase::CameraBrain);
     RunHooks(FramePhase::Render);
     phaseReached_ = static_cast<int>(FramePhase::Count);
@@ -234,6 +240,7 @@ void World::DestroyPending() {
     }
     auto gone = [](Component* c) { return c->destroying_; };
     std::erase_if(components_, gone);
+    for (std::vector<Component*>& pass : passes_) std::erase_if(pass, gone);
     std::erase_if(pendingStart_, gone);
     std::erase_if(batchPending_, gone);
     for (auto& o : objects_) {

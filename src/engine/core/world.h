@@ -171,7 +171,7 @@ private:
     void RunPendingStarts();
     void RunHooks(FramePhase phase);
     template <typename Fn>
-    void ForEachLive(uint8_t skipBit, Fn&& fn);
+    void ForEachLive(size_t pass, uint8_t skipBit, Fn&& fn);
     void DestroyPending();
     void DestroyNow(Object& object);
     void ReleaseComponent(Component& component);
@@ -204,6 +204,10 @@ private:
     std::vector<std::pair<const void*, std::unique_ptr<WorldSystem>>> systems_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> components_;  // creation order
+    // The per-step passes (FixedUpdate, Update, LateUpdate): creation order, without the
+    // components known not to override the pass's hook, so a pass visits only those that do.
+    static constexpr size_t kPassCount = 3;
+    std::vector<Component*> passes_[kPassCount];
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batchPending_;  // waiting for the creation batch to end
     std::vector<Object*> pendingDestroy_;

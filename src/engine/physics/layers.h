@@ -35,6 +35,9 @@ public:
         return InRange(a) && InRange(b) && ((matrix_[static_cast<size_t>(a)] >> b) & 1u) != 0;
     }
 
+    /// The mask of the layers `a` meets; 0 for an index out of range.
+    uint32_t MeetMask(int a) const { return InRange(a) ? matrix_[static_cast<size_t>(a)] : 0u; }
+
     void SetName(int index, std::string name);
     void SetCollide(int a, int b, bool collide);
 

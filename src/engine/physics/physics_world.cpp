@@ -6,6 +6,7 @@
 
 #include "engine/physics/bullet_bridge.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/layered_broadphase.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/trigger_tracker.h"
 
@@ -36,6 +37,10 @@ Pose PoseOf(const Transform& t) {
     return pose;
 }
 
+/// The broadphase filter bits of a layer: its own bit, and the layers it meets.
+int FilterGroup(int layer) { return LayerTable::InRange(layer) ? static_cast<int>(1u << layer) : 0; }
+int FilterMask(const LayerTable& layers, int layer) { return static_cast<int>(layers.MeetMask(layer)); }
+
 btTransform Offset(const Vec3& center) { return btTransform(btQuaternion::getIdentity(), ToBt(center)); }
 
 /// The pose moved by `center` in its own frame: pose * Offset(center), without a matrix product.
@@ -43,14 +48,14 @@ btTransform AtCenter(const Pose& pose, const Vec3& center) {
     return btTransform(ToBt(pose.rotation), ToBt(pose.position + pose.rotation * center));
 }
 
-/// Pairs worth examining: different owners, layers that meet, and something to report or push.
+/// Pairs worth examining: layers that meet (the proxies' filter bits), different owners, and
+/// something to report or push.
 struct PairFilter : btOverlapFilterCallback {
-    const LayerTable* layers = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0) return false;
         const SimObject* a = SimOf(proxy0);
         const SimObject* b = SimOf(proxy1);
         if (!a || !b || a->owner == b->owner) return false;
-        if (!layers->Collide(a->layer, b->layer)) return false;
         return a->trigger || b->trigger || a->dynamic || b->dynamic;
     }
 };
@@ -119,7 +124,7 @@ float Volume(const ColliderShape& shape) {
 struct BulletWorld {
     btDefaultCollisionConfiguration configuration;
     Dispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    LayeredBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
@@ -127,7 +132,6 @@ struct BulletWorld {
 
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(world), bullet_(std::make_unique<BulletWorld>()), triggers_(std::make_unique<TriggerTracker>()) {
-    bullet_->filter.layers = &layers_;
     bullet_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bullet_->filter);
     bullet_->world.setGravity(ToBt(gravity_));
     // Bodies refresh their bounds every step; standalone colliders only when they move.
@@ -177,8 +181,9 @@ Collider* PhysicsWorld::ColliderOf(const SimObject& sim, int child) {
 void PhysicsWorld::Reinsert(btCollisionObject& object) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy) return;
-    const int group = proxy->m_collisionFilterGroup;
-    const int mask = proxy->m_collisionFilterMask;
+    const int layer = SimOf(&object)->layer;
+    const int group = FilterGroup(layer);
+    const int mask = FilterMask(layers_, layer);
     btBroadphaseInterface& broadphase = bullet_->broadphase;
     broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &bullet_->dispatcher);
     broadphase.destroyProxy(proxy, &bullet_->dispatcher);
@@ -296,7 +301,7 @@ void PhysicsWorld::Attach(Collider& collider) {
     o.setWorldTransform(AtCenter(cb.pose, cb.center));
     // Resting: Bullet leaves its bounds alone; they are refreshed here when it moves.
     o.forceActivationState(ISLAND_SLEEPING);
-    bullet_->world.addCollisionObject(&o);
+    bullet_->world.addCollisionObject(&o, FilterGroup(cb.layer), FilterMask(layers_, cb.layer));
 }
 
 void PhysicsWorld::Detach(Collider& collider) {
@@ -369,7 +374,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
                        .trigger = false,
                        .dynamic = !bb.kinematic};
     rb.setUserPointer(&bb.sim);
-    bullet_->world.addRigidBody(&rb);
+    bullet_->world.addRigidBody(&rb, FilterGroup(bb.layer), FilterMask(layers_, bb.layer));
     rb.setGravity(bb.useGravity && !bb.kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
     rb.forceActivationState(DISABLE_DEACTIVATION);
     bb.inWorld = true;
@@ -379,14 +384,15 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
 
 void PhysicsWorld::SyncBody(Rigidbody& body) {
     BodyBullet& bb = *body.bullet_;
+    // A body without a shape is not simulated: it only carries its object along its velocity.
+    // Its settings are read again when a part makes it a shape (Attach rebuilds it).
+    if (!bb.inWorld) return;
     if (bb.mass != body.mass || bb.useGravity != body.useGravity || bb.kinematic != body.isKinematic ||
         bb.freeze[0] != body.freezeRotationX || bb.freeze[1] != body.freezeRotationY ||
         bb.freeze[2] != body.freezeRotationZ || bb.layer != body.GetObject().Layer()) {
         RebuildBody(body);
         return;
     }
-    // A body without a shape is not simulated: it only carries its object along its velocity.
-    if (!bb.inWorld) return;
     const Pose now = PoseOf(body.GetTransform());
     if (now == bb.pose) return;
     bb.pose = now;
@@ -413,8 +419,11 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     if (cb.place != ColliderBullet::Place::Standalone) return;
     const Pose now = PoseOf(object.GetTransform());
     if (now == cb.pose) return;
+    if (now.rotation == cb.pose.rotation)
+        cb.object.getWorldTransform().setOrigin(ToBt(now.position + now.rotation * cb.center));  // the basis holds
+    else
+        cb.object.setWorldTransform(AtCenter(now, cb.center));
     cb.pose = now;
-    cb.object.setWorldTransform(AtCenter(now, cb.center));
     bullet_->world.updateSingleAabb(&cb.object);
 }
 

@@ -42,9 +42,8 @@ void ResetEffectByTime::销毁() {
     if (!pool) return;
     if (!pool->Release(engine::Weak<engine::Object>(&GetObject()))) return;
     if (StateManager* parent = Parent.Get())
-        std::erase_if(parent->VFXList,
-                      [this](const engine::Weak<engine::Object>& o) { return o.Get() == &GetObject(); });
-    std::erase_if(service->allVFX, [this](const engine::Weak<ResetEffectByTime>& e) { return e.Get() == this; });
+        std::erase_if(parent->VFXList, [this](const engine::Weak<engine::Object>& o) { return o.Holds(&GetObject()); });
+    std::erase_if(service->allVFX, [this](const engine::Weak<ResetEffectByTime>& e) { return e.Holds(this); });
     EmitEffect(GetWorld(), GetObject(), id, "return");
     if (const StateManager* bullet = GetObject().GetComponent<StateManager>();
         bullet && bullet->Type == CharacterType::Bullet)

@@ -184,3 +184,48 @@ TEST(Triggers, TheLayerMatrixDecidesWhichLayersMeetAndItsChangesApplyToOngoingOv
 
 }  // namespace
 }  // namespace vek::engine::test
+
+namespace vek::engine::test {
+namespace {
+
+// Moving colliders of layers that do not meet themselves (shots) are kept apart from the rest
+// of the broadphase: they must still meet every layer they are allowed to, rays included.
+TEST(Triggers, MovingShotsOfLayersThatDoNotMeetThemselvesStillMeetEveryOtherLayer) {
+    PhysicsFixture f;
+    LayerTable layers;
+    layers.SetCollide(10, 10, false);
+    layers.SetCollide(11, 11, false);
+    f.physics.SetLayers(layers);
+    Object& wall = f.Make("Wall", {0.0f, 0.0f, 0.0f});
+    f.Box(wall, {2.0f, 2.0f, 2.0f});
+    Log moves;
+    auto shot = [&](const char* name, float y, int layer) -> Object& {
+        Object& o = f.Make(name, {-2.0f, y, 0.0f}, layer);
+        f.Sphere(o, 0.25f, true);
+        o.AddComponent<Mover>(moves);
+        f.Listen(o);
+        return o;
+    };
+    shot("A1", 0.0f, 10);
+    Object& a2 = shot("A2", 0.3f, 10);  // overlaps A1, on A1's layer
+    shot("B", -0.3f, 11);               // overlaps A1 only, on another shot layer
+
+    f.Steps(1);
+    EXPECT_THAT(f.Take(), ElementsAre("A1 enter B", "B enter A1"));
+    f.Steps(7);  // their edges pass the wall's in the eighth step (x = -1.2)
+    EXPECT_THAT(f.Take(), ElementsAre("A1 enter Wall", "A2 enter Wall", "B enter Wall"));
+
+    const auto hit =
+        f.physics.Raycast({-1.2f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 10.0f, 1u << 10, QueryTriggers::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &a2);
+
+    a2.SetActive(false);  // leaves without an exit, and enters again when back
+    f.Steps(1);
+    a2.SetActive(true);
+    f.Steps(1);
+    EXPECT_THAT(f.Take(), ElementsAre("A2 enter Wall"));
+}
+
+}  // namespace
+}  // namespace vek::engine::test
