@@ -2,6 +2,7 @@
 // interface module and the game's actor core.
 #include "app/game_session.h"
 
+#include "app/hot_reload.h"
 #include "engine/content/content.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
@@ -42,6 +43,7 @@ struct GameSession::Parts {
     std::unique_ptr<engine::Assets> assets;
     std::unique_ptr<engine::KeyValueStore> store;
     engine::World world;
+    std::unique_ptr<HotReload> reload;  // after the world, so it goes first: it holds a frame hook
     engine::Weak<engine::FixedJoystick> joystick;
     engine::Weak<game::InputManager> player;
     bool scriptFailed = false;
@@ -77,6 +79,7 @@ bool GameSession::Start(std::ostream& err) {
         err << "vek: cannot load the scene '" << kGameScene << "' from " << p.settings.contentRoot.string() << '\n';
         return false;
     }
+    p.reload = std::make_unique<HotReload>(*p.assets, p.world);
     return true;
 }
 
@@ -112,6 +115,8 @@ void GameSession::Click(std::string_view operation) {
 }
 
 bool GameSession::ScriptFailed() const { return parts_->scriptFailed; }
+
+HotReload* GameSession::ContentReload() { return parts_->reload.get(); }
 
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) {
     engine::TypeRegistry registry;

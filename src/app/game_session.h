@@ -10,6 +10,8 @@
 //   the interface's buttons; look-ups are cached and redone after a scene load. A click that no
 //   active button is bound to is an error in the log: the run quits in that frame and
 //   `ScriptFailed` turns true.
+// - Once started, the session offers the content's hot reload (hot_reload.h); F5 reloads in any
+//   run, and the window run also watches the content files.
 #pragma once
 
 #include "app/script_input.h"
@@ -27,6 +29,8 @@ class World;
 }
 
 namespace vek::app {
+
+class HotReload;
 
 class GameSession final : public ScriptTarget {
 public:
@@ -49,6 +53,8 @@ public:
     void Button(ScriptButton button, bool down) override;
     void Click(std::string_view operation) override;
     bool ScriptFailed() const;
+    /// The content's hot reload; nullptr before a successful Start.
+    HotReload* ContentReload();
 
 private:
     struct Parts;
