@@ -36,8 +36,7 @@ uint64_t HashFile(const fs::path& file) {
 
 }  // namespace
 
-HotReload::HotReload(engine::Assets& assets, engine::World& world)
-    : assets_(assets), world_(world), running_(Read()) {
+HotReload::HotReload(engine::Assets& assets, engine::World& world) : assets_(assets), world_(world), running_(Read()) {
     hook_ = world_.AddFrameHook(engine::FramePhase::CameraBrain, [this] { Frame(); });
 }
 
@@ -94,6 +93,7 @@ HotReload::Outcome HotReload::ReloadNow() {
         }
         message_ += fmt::format("reload refused: {} {} in content; the game runs on as it was", outcome.errors.size(),
                                 outcome.errors.size() == 1 ? "error" : "errors");
+        if (!refusalNote_.empty()) log.Error("{}", refusalNote_);
         messageIsError_ = true;
         noticeLeft_ = 0.0;
         return outcome;

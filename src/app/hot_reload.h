@@ -56,6 +56,9 @@ public:
     /// them). False, after a warning in the log, when the system has no watch to offer.
     bool Watch();
 
+    /// A line logged after the errors of every refused reload (where the run's replay is).
+    void SetRefusalNote(std::string note) { refusalNote_ = std::move(note); }
+
     /// The last refused reload's errors, one per line, until a good one; else the notice of a good
     /// reload while it shows; else empty.
     std::string_view Message() const { return message_; }
@@ -71,6 +74,7 @@ private:
     int hook_ = -1;
     Fingerprints running_;
     std::string message_;
+    std::string refusalNote_;
     bool messageIsError_ = false;
     double noticeLeft_ = 0.0;  // seconds of real time the notice still shows
     int watch_ = -1;           // inotify descriptor

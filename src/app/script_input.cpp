@@ -9,10 +9,13 @@ ScriptInputSource::ScriptInputSource(InputScript script, ScriptTarget& target)
 
 void ScriptInputSource::Poll(engine::World& world, engine::InputState& state) {
     const int64_t frame = world.GetTime().FrameCount();
+    for (size_t key = 0; key < held_.size(); ++key)
+        if (held_[key]) state.SetHeld(static_cast<engine::Key>(key), true);
     for (; next_ < script_.events.size() && script_.events[next_].frame <= frame; ++next_) {
         const ScriptEvent& event = script_.events[next_];
         if (auto* key = std::get_if<KeyEvent>(&event.action)) {
             state.SetHeld(key->key, key->down);
+            held_[static_cast<size_t>(key->key)] = key->down;
         } else if (auto* stick = std::get_if<StickEvent>(&event.action)) {
             target_.SetStick(stick->x, stick->y);
         } else if (auto* button = std::get_if<ButtonEvent>(&event.action)) {

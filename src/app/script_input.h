@@ -1,7 +1,8 @@
 // Drives a world from an input script.
 //
 // Contract: at the input poll of frame F the source applies every not yet applied event of a
-// frame <= F, in script order: keys go into the world's key state (held until their "up"),
+// frame <= F, in script order: keys go into the world's key state (held until their "up", and
+// held again at every poll until then, so a source polled before this one cannot let them go),
 // `quit` asks the world to quit, and stick, button and click events go to the ScriptTarget, which
 // the game wires to the on-screen joystick, the player's buttons and the interface. Polling never
 // allocates.
@@ -10,6 +11,7 @@
 #include "app/input_script.h"
 #include "engine/core/input_state.h"
 
+#include <array>
 #include <string_view>
 
 namespace vek::app {
@@ -39,6 +41,7 @@ private:
     InputScript script_;
     ScriptTarget& target_;
     size_t next_ = 0;
+    std::array<bool, static_cast<size_t>(engine::Key::Count)> held_{};  // by the script
 };
 
 }  // namespace vek::app

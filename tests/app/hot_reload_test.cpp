@@ -1,8 +1,8 @@
 // Hot reload of the shipped game's content, driven through the entry point F5 calls, on a copy of
 // the content: a changed skill is used from its next start, a running one finishes as it began,
 // and a bad change is refused with the running content left as it was.
-#include "app/game_session.h"
 #include "app/hot_reload.h"
+#include "app/game_session.h"
 
 #include "engine/core/world.h"
 #include "game/actor/input_manager.h"
@@ -102,6 +102,11 @@ TEST_F(HotReloadTest, AChangedSkillIsUsedFromItsNextStartWhileTheRunningOneFinis
 
 TEST_F(HotReloadTest, ABadChangeIsRefusedTheRunningContentStaysAndTheErrorShowsUntilAGoodReload) {
     const engine::SequenceAsset* running = SequenceOf("A1");
+    Reload().SetRefusalNote("the replay of this run is last-run.input");
+    std::vector<std::string> errorsLogged;
+    const int sink = World().GetLog().AddSink([&](engine::LogLevel level, std::string_view message) {
+        if (level == engine::LogLevel::Error) errorsLogged.emplace_back(message);
+    });
     struct Case {
         const char* what;
         std::string text;
@@ -122,6 +127,10 @@ TEST_F(HotReloadTest, ABadChangeIsRefusedTheRunningContentStaysAndTheErrorShowsU
         EXPECT_NE(Reload().Message().find(c.error), std::string::npos) << Reload().Message();
         for (const std::string& error : outcome.errors)
             EXPECT_NE(Reload().Message().find(error), std::string::npos) << error;
+        ASSERT_EQ(errorsLogged.size(), outcome.errors.size() + 1);
+        EXPECT_EQ(errorsLogged.front(), "reload refused: " + outcome.errors.front());
+        EXPECT_EQ(errorsLogged.back(), "the replay of this run is last-run.input");
+        errorsLogged.clear();
         EXPECT_EQ(SequenceOf("A1"), running);
         EXPECT_EQ(Start("A1"), running);
         // The error stays on screen while frames go by.
@@ -137,6 +146,7 @@ TEST_F(HotReloadTest, ABadChangeIsRefusedTheRunningContentStaysAndTheErrorShowsU
     // The notice goes after a few seconds of real time.
     for (int i = 0; i < static_cast<int>(HotReload::kNoticeSeconds / kFrame) + 2; ++i) World().Step(kFrame);
     EXPECT_EQ(Reload().Message(), "");
+    World().GetLog().RemoveSink(sink);
 }
 
 }  // namespace
