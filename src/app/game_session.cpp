@@ -2,6 +2,7 @@
 // interface module and the game's actor core.
 #include "app/game_session.h"
 
+#include "app/debug_overlay.h"
 #include "app/hot_reload.h"
 #include "engine/content/content.h"
 #include "engine/core/prefs.h"
@@ -43,7 +44,8 @@ struct GameSession::Parts {
     std::unique_ptr<engine::Assets> assets;
     std::unique_ptr<engine::KeyValueStore> store;
     engine::World world;
-    std::unique_ptr<HotReload> reload;  // after the world, so it goes first: it holds a frame hook
+    std::unique_ptr<HotReload> reload;  // after the world, so they go first: each holds a frame hook
+    std::unique_ptr<DebugOverlay> overlay;
     engine::Weak<engine::FixedJoystick> joystick;
     engine::Weak<game::InputManager> player;
     bool scriptFailed = false;
@@ -80,6 +82,7 @@ bool GameSession::Start(std::ostream& err) {
         return false;
     }
     p.reload = std::make_unique<HotReload>(*p.assets, p.world);
+    p.overlay = std::make_unique<DebugOverlay>(p.world, p.reload.get());
     return true;
 }
 
@@ -117,6 +120,8 @@ void GameSession::Click(std::string_view operation) {
 bool GameSession::ScriptFailed() const { return parts_->scriptFailed; }
 
 HotReload* GameSession::ContentReload() { return parts_->reload.get(); }
+
+DebugOverlay* GameSession::Overlay() { return parts_->overlay.get(); }
 
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) {
     engine::TypeRegistry registry;

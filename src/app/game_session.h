@@ -10,8 +10,8 @@
 //   the interface's buttons; look-ups are cached and redone after a scene load. A click that no
 //   active button is bound to is an error in the log: the run quits in that frame and
 //   `ScriptFailed` turns true.
-// - Once started, the session offers the content's hot reload (hot_reload.h); F5 reloads in any
-//   run, and the window run also watches the content files.
+// - Once started, the session offers the content's hot reload (hot_reload.h; F5 reloads in any
+//   run, and the window run also watches the content files) and the debug overlay (F1).
 #pragma once
 
 #include "app/script_input.h"
@@ -30,6 +30,7 @@ class World;
 
 namespace vek::app {
 
+class DebugOverlay;
 class HotReload;
 
 class GameSession final : public ScriptTarget {
@@ -55,6 +56,8 @@ public:
     bool ScriptFailed() const;
     /// The content's hot reload; nullptr before a successful Start.
     HotReload* ContentReload();
+    /// The debug overlay (F1, debug_overlay.h); nullptr before a successful Start.
+    DebugOverlay* Overlay();
 
 private:
     struct Parts;

@@ -4,8 +4,8 @@
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/ui_button.h"
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iterator>
 
@@ -36,8 +36,9 @@ ReplayRecorder::ReplayRecorder(std::FILE* out, std::filesystem::path file, doubl
                                engine::World& world)
     : out_(out), file_(std::move(file)), dt_(dt), game_(game), world_(world) {
     world_.System<engine::UiOperations>().SetPressObserver([this](std::string_view operation) {
-        if (polling_) Line("%lld click %.*s\n", static_cast<long long>(frame_), static_cast<int>(operation.size()),
-                           operation.data());
+        if (polling_)
+            Line("%lld click %.*s\n", static_cast<long long>(frame_), static_cast<int>(operation.size()),
+                 operation.data());
     });
 }
 
@@ -113,7 +114,6 @@ void ReplayRecorder::Finish(int64_t frames) {
     std::fflush(out_);
 }
 
-
 namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -132,8 +132,8 @@ void OnFatalSignal(int signal) {
 
 CrashNote::CrashNote(const std::filesystem::path& replay) {
     std::snprintf(crashMessage, sizeof crashMessage,
-                  "vek: crashed; the replay of this run is %s (vek --headless --frames N --input %s)\n",
-                  replay.c_str(), replay.c_str());
+                  "vek: crashed; the replay of this run is %s (vek --headless --frames N --input %s)\n", replay.c_str(),
+                  replay.c_str());
     crashLength = std::strlen(crashMessage);
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;

@@ -1,6 +1,7 @@
 #include "app/window_app.h"
 
 #include "app/command_line.h"
+#include "app/debug_overlay.h"
 #include "app/game_session.h"
 #include "app/hot_reload.h"
 #include "app/replay_recorder.h"
@@ -100,6 +101,7 @@ int TakeScreenshot(GameSession& session, engine::GlWindow& window, engine::Input
     for (; stepped < run.atFrame && !world.QuitRequested(); ++stepped) world.Step(run.dt);
     const bool reached = !world.QuitRequested();
     if (reached) {
+        if (const DebugOverlay* overlay = session.Overlay()) renderer->SetDebugView(overlay->Visible());
         renderer->Attach(world);
         world.Step(run.dt);
         renderer->Detach();

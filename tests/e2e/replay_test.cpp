@@ -62,9 +62,9 @@ TEST_F(Replay, AWindowRunRecordedAndReplayedHeadlessGivesTheSameEventLog) {
         EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
 
     // No --seed: the recording's seed line gives it.
-    ProcessResult replay = Vek({"--headless", "--frames", "1000", "--content", VEK_CONTENT_DIR, "--input",
-                                record.string(), "--events", Path("replay.jsonl").string(), "--data-dir",
-                                Path("replay-data").string()});
+    ProcessResult replay =
+        Vek({"--headless", "--frames", "1000", "--content", VEK_CONTENT_DIR, "--input", record.string(), "--events",
+             Path("replay.jsonl").string(), "--data-dir", Path("replay-data").string()});
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     const std::string windowLog = Read(Path("window.jsonl"));
     EXPECT_EQ(Read(Path("replay.jsonl")), windowLog);

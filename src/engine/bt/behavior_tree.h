@@ -38,6 +38,9 @@ public:
     /// found in it stay valid until SetTree or the component's destruction.
     Blackboard& Variables();
 
+    /// The deepest running node of the instance (TreeInstance::RunningNode), "" without one.
+    std::string_view RunningNode() const { return instance_ ? instance_->RunningNode() : std::string_view{}; }
+
     /// One tick; called by the BehaviorTreeSystem in the Trees phase.
     void Tick();
 

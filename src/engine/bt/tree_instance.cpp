@@ -61,6 +61,12 @@ void TreeInstance::Stop() {
     states_[0].status = Status::Inactive;
 }
 
+std::string_view TreeInstance::RunningNode() const {
+    for (size_t i = states_.size(); i-- > 0;)
+        if (states_[i].status == Status::Running) return nodes_[i].kindName;
+    return {};
+}
+
 int TreeInstance::ChildAt(int index, int position) const {
     const TreeNode& node = nodes_[index];
     return plan_.Child(node, order_[node.firstChild + position]);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace vek::engine {
@@ -29,6 +30,9 @@ public:
     /// from inside this instance's tick, it takes effect as soon as the current hook returns.
     void Stop();
     bool Ticking() const { return ticking_; }
+    /// The kind name of the deepest node running after the last tick (the last in tree order when
+    /// a parallel runs several), or "" when nothing runs.
+    std::string_view RunningNode() const;
 
     Blackboard& Variables() { return variables_; }
 
