@@ -28,8 +28,8 @@ namespace {
 using engine::Vec2;
 using engine::Vec4;
 
-constexpr float kPanelWidth = 430.0f;     // units of the 960 x 540 canvas
-constexpr float kGraphHeight = 48.0f;     // units for kGraphMs
+constexpr float kPanelWidth = 430.0f;      // units of the 960 x 540 canvas
+constexpr float kGraphHeight = 48.0f;      // units for kGraphMs
 constexpr float kGraphMs = 100.0f / 3.0f;  // two frames at 60 per second
 constexpr float kBarWidth = 3.0f;
 constexpr float kFontSize = 13.0f;
@@ -103,7 +103,8 @@ void DebugOverlay::FindActors() {
     actorsFound_ = true;
     auto visit = [this](auto&& self, engine::Transform& node) -> void {
         engine::Object& object = node.GetObject();
-        if (auto* state = object.GetComponent<game::StateManager>(); state && state->Type != game::CharacterType::Bullet)
+        if (auto* state = object.GetComponent<game::StateManager>();
+            state && state->Type != game::CharacterType::Bullet)
             actors_.push_back({engine::Weak<game::StateManager>(state),
                                engine::Weak<game::AnimationManager>(object.GetComponent<game::AnimationManager>()),
                                engine::Weak<engine::BehaviorTree>(object.GetComponent<engine::BehaviorTree>())});

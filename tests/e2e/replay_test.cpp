@@ -71,6 +71,57 @@ TEST_F(Replay, AWindowRunRecordedAndReplayedHeadlessGivesTheSameEventLog) {
     EXPECT_NE(windowLog.find("\"msg\":\"reloaded 0 files\""), std::string::npos) << "F5 reloads in the window";
 }
 
+TEST_F(Replay, AWindowRunReloadsContentChangedWhileItPlays) {
+    const std::string xvfbRun = OnPath("xvfb-run");
+    if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::copy(VEK_CONTENT_DIR, Path("content"), fs::copy_options::recursive);
+    const fs::path skill = Path("content") / "skills/player/A1.yaml";
+    const std::string good = Read(skill);
+    Write("bad.yaml", good + "actorMR: [\n");
+    Write("good.yaml", good + "# edited\n");
+    // The run marks frames 20 and 80 in its recording (flushed at once); the editor waits for each
+    // mark and then saves the skill, bad first, then good. F5 at 60 and 120 reloads whatever the
+    // watch has not reloaded yet, so the outcome does not depend on when the watch sees the save.
+    const fs::path script = Write("play.txt",
+                                  "20 key F2 down\n21 key F2 up\n60 key F5 down\n61 key F5 up\n"
+                                  "80 key F3 down\n81 key F3 up\n120 key F5 down\n121 key F5 up\n"
+                                  "130 quit\n");
+    const fs::path record = Path("run.input");
+    const std::string editor = "wait_for() { while ! grep -q \"$1\" '" + record.string() +
+                               "' 2>/dev/null; do sleep 0.05; done; }; "
+                               "(wait_for '^20 key F2 down'; cp '" +
+                               Path("bad.yaml").string() + "' '" + skill.string() +
+                               "'; "
+                               "wait_for '^80 key F3 down'; cp '" +
+                               Path("good.yaml").string() + "' '" + skill.string() +
+                               "') & "
+                               "exec \"$0\" \"$@\"";
+    ProcessOptions options{{{"VEK_DATA_DIR", Path("data").string()}, {"SDL_AUDIODRIVER", "dummy"}},
+                           {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "VEK_CONTENT_DIR"}};
+    ProcessResult run =
+        RunProcess(xvfbRun,
+                   {"-a", "sh", "-c", editor, VEK_BINARY, "--content", Path("content").string(), "--input",
+                    script.string(), "--record", record.string(), "--events", Path("events.jsonl").string()},
+                   options);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::string error;
+    std::vector<EventLine> events = ParseEventLog(Read(Path("events.jsonl")), error);
+    ASSERT_EQ(error, "");
+    int64_t refused = -1, note = -1, reloaded = -1;
+    for (const EventLine& e : events) {
+        if (e.kind != "log") continue;
+        const std::string msg = e.Field("msg");
+        if (refused < 0 && msg.starts_with("reload refused: skills/player/A1.yaml:")) refused = e.frame;
+        if (note < 0 && msg == "the replay of this run is " + record.string()) note = e.frame;
+        if (reloaded < 0 && msg == "reloaded 1 file") reloaded = e.frame;
+    }
+    EXPECT_GE(refused, 20);
+    EXPECT_LE(refused, 60);
+    EXPECT_EQ(note, refused) << "a refused reload says where the replay is";
+    EXPECT_GE(reloaded, 80);
+    EXPECT_LE(reloaded, 120);
+}
+
 TEST_F(Replay, WithoutRecordTheWindowRunRecordsIntoTheDataFolderAndACrashSaysWhere) {
     const std::string timeout = OnPath("timeout");
     if (timeout.empty()) GTEST_SKIP() << "timeout is not installed";
