@@ -104,8 +104,9 @@ TEST_F(Screenshot, TheWindowPlaysInRealTimeUntilTheProcessIsAskedToEnd) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, "quit");
     EXPECT_EQ(events.back().Field("reason"), "quit");
-    // Game time follows the clock; a slow machine (a sanitizer build on two cores) spends most of
-    // the six seconds starting up, so only require that frames ran and time went on.
+    // Game time goes on by the frame step, paced to the clock; a slow machine (a sanitizer build on
+    // two cores) spends most of the six seconds starting up, so only require that frames ran and
+    // time went on.
     EXPECT_GT(events.back().frame, 1);
     EXPECT_GT(events.back().time, 0.0);
     int soundWarnings = 0;
