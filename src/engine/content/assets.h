@@ -86,7 +86,7 @@ public:
     }
 
     struct ReloadReport {
-        std::vector<std::string> replaced;  // files whose new version is now in use
+        std::vector<std::string> replaced;  // changed files now in use in their new version
         std::vector<ContentError> errors;   // empty when the reload went through
     };
     /// Re-reads the files at the normalised paths `changed`: loaded assets are rebuilt and cached
