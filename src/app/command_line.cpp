@@ -96,7 +96,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     auto* frames = app.add_option("--frames", options.frames, "Frames to run headless (the run ends earlier on quit)")
                        ->type_name("N")
                        ->check(kFrameCount);
-    auto* dt = app.add_option("--dt", options.dt, "Seconds per headless or screenshot frame (default 1/60)")
+    auto* dt = app.add_option("--dt", options.dt, "Seconds per frame (default 1/60); a window paces each frame to it")
                    ->type_name("S")
                    ->check(kFrameStep);
     auto* inputOption = app.add_option("--input", input, "Input script to play")
