@@ -4,10 +4,11 @@
 // - The reload knows the content files (every *.yaml under the root) as they were when it was
 //   made, by their bytes. `ReloadNow` reads them all again; when none changed it only says so.
 //   Otherwise the whole content is checked as at start (engine::ValidateContent), then the changed
-//   files are swapped in (engine::Assets::Reload): all or nothing. A skill, sequence, material or
-//   interface animator is used in its new version from its next start (the next skill start, cut-
-//   scene play, draw or animator play); a tree, a scene or a template from the next scene load.
-//   What is running (a skill under way) finishes on the version it started with.
+//   files are swapped in (engine::Assets::Reload): all or nothing. A skill, sequence, material,
+//   interface animator or tree is used in its new version from its next start (the next skill
+//   start, cut-scene play, draw, animator play or start of the tree's root, its variables kept);
+//   a scene or a template from the next scene load. What is running (a skill under way) finishes
+//   on the version it started with.
 // - A refused reload changes nothing that runs; its errors ("file:line:column: field: message")
 //   stay the `Message` (an error) until a reload goes through, and are logged as errors. A good one
 //   logs "reloaded N files" (N: files that differ from the running content) and shows that as the
