@@ -3,7 +3,9 @@
 #include "app/content_root.h"
 #include "app/frame_runner.h"
 #include "app/game_session.h"
+#include "app/hot_reload.h"
 #include "app/input_script.h"
+#include "app/replay_recorder.h"
 #include "app/script_input.h"
 #include "app/window_app.h"
 #include "engine/audio/audio_system.h"
@@ -11,6 +13,7 @@
 #include "engine/audio/wav_output.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_window.h"
+#include "engine/store/data_dir.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -144,6 +147,13 @@ bool LoadScript(const Options& options, InputScript& script, std::ostream& err) 
     return true;
 }
 
+/// The options of a run of `script`: its seed line gives the seed unless --seed was given.
+Options WithScriptSeed(const Options& options, const InputScript& script) {
+    Options run = options;
+    if (!run.seedGiven && script.seed) run.seed = *script.seed;
+    return run;
+}
+
 /// The --audio-out file of a headless run: opened before the run, checked after it, as --events.
 class AudioFile {
 public:
@@ -174,8 +184,9 @@ int Headless(const Options& options, const std::filesystem::path& root, std::ost
     if (!events.Open(err)) return kExitUsage;
     AudioFile audio(options);
     if (!audio.Open(err)) return kExitUsage;
+    const Options seeded = WithScriptSeed(options, script);
     Run run{std::move(script), events.Stream(), nullptr, &err, audio.Output()};
-    const int code = RunSession(std::move(run), options, root, err, Frames(options.frames, options.dt));
+    const int code = RunSession(std::move(run), seeded, root, err, Frames(options.frames, options.dt));
     return events.Close(audio.Close(code, err), err);
 }
 
@@ -190,25 +201,55 @@ int Screenshot(const Options& options, const std::filesystem::path& root, std::o
         err << "vek: --screenshot needs an OpenGL 3.3 context: " << error << '\n';
         return kExitInternal;
     }
+    const Options seeded = WithScriptSeed(options, script);
     Run run{std::move(script), events.Stream(), nullptr, &err};
     const ScreenshotRun shot{*options.screenshot, options.atFrame, options.dt};
     const int code =
-        RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource& source) {
+        RunSession(std::move(run), seeded, root, err, [&](GameSession& session, ScriptInputSource& source) {
             return TakeScreenshot(session, *window, source, shot, root, out, err);
         });
     return events.Close(code, err);
 }
 
-int Window(std::unique_ptr<engine::GlWindow> window, const Options& options, const std::filesystem::path& root,
+/// Where a window run records what is played: --record, else the data folder's last-run file.
+std::filesystem::path RecordFile(const Options& options) {
+    return options.record ? *options.record : engine::ResolveDataDir(options.dataDir) / "last-run.input";
+}
+
+int Window(std::unique_ptr<engine::GlWindow> window, const Options& given, const std::filesystem::path& root,
            std::ostream& err) {
+    InputScript script;
+    if (!LoadScript(given, script, err)) return kExitUsage;
+    const Options options = WithScriptSeed(given, script);
     EventFile events(options);
     if (!events.Open(err)) return kExitUsage;
     std::string audioError;
     std::unique_ptr<engine::SdlAudioDevice> device = engine::SdlAudioDevice::Open(audioError);
     Run run{{}, events.Stream(), nullptr, &err, device.get()};
     if (!device) run.audioWarning = "no sound device (" + audioError + "); the game plays on silently";
+    const std::filesystem::path record = RecordFile(options);
     const int code = RunSession(std::move(run), options, root, err, [&](GameSession& session, ScriptInputSource&) {
-        return PlayInWindow(session, *window, root, err);
+        std::string error;
+        std::unique_ptr<ReplayRecorder> recorder =
+            ReplayRecorder::Open(record, options.seed, options.dt, session, session.GetWorld(), error);
+        if (!recorder) {
+            err << "vek: --record: cannot write to '" << record.string() << "': " << error << '\n';
+            return kExitUsage;
+        }
+        const std::string note = "the replay of this run is " + record.string();
+        if (HotReload* reload = session.ContentReload()) reload->SetRefusalNote(note);
+        ScriptInputSource scripted(std::move(script), *recorder);
+        const CrashNote crash(record);
+        int played = kExitInternal;
+        try {
+            played = PlayInWindow(session, *window, {*recorder, &scripted, options.dt}, root, err);
+        } catch (...) {
+            err << "vek: " << note << '\n';
+            throw;
+        }
+        recorder->Finish(session.GetWorld().GetTime().FrameCount());
+        if (played == kExitInternal) err << "vek: " << note << '\n';
+        return played;
     });
     return events.Close(code, err);
 }

@@ -25,11 +25,15 @@ Persistent keys, in this order: --data-dir DIR, then $VEK_DATA_DIR, then the use
 
 Input script (--input), one event per line, '#' starts a comment:
   FRAME key KEY down|up     FRAME stick X Y     FRAME button attack|dodge|qte down|up
-  FRAME click OPERATION     FRAME quit
+  FRAME click OPERATION     FRAME quit          seed N (the seed of a run without --seed)
 Start points (--leveltest): None 0 (the keys decide), 从头开始 1 (the main menu), 第一阶段 2 to
 第五阶段 6 (phases 1 to 5).
-Window: J attack, K QTE, O dodge, WASD stick, Escape pause, F1 debug view; mouse or touch on the
-on-screen joystick and buttons; a gamepad (left stick, A attack, B dodge, Y QTE, Start pause).
+Window: J attack, K QTE, O dodge, WASD stick, Escape pause, F1 debug overlay, F5 reload content;
+mouse or touch on the on-screen joystick and buttons; a gamepad (left stick, A attack, B dodge,
+Y QTE, Start pause). A window run steps the world by --dt per frame, paced to real time, takes
+--input as well as the devices, and records what is played (--record FILE, else last-run.input in
+the data folder) as an input script with its seed: `vek --headless --frames N --input FILE`
+replays it.
 --screenshot also works without a display (SDL_VIDEODRIVER=offscreen).
 Event log (--events): JSON Lines, {"f":frame,"t":game_time,"ev":KIND,...}.
 
@@ -85,14 +89,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     Options options;
     bool headless = false;
     bool validate = false;
-    std::string input, events, dataDir, content, screenshot, audioOut, leveltest;
+    std::string input, events, dataDir, content, screenshot, audioOut, leveltest, record;
 
     auto* validateFlag = app.add_flag("--validate", validate, "Check all content, print every error, exit 1 if any");
     auto* headlessFlag = app.add_flag("--headless", headless, "Run without a window at a fixed frame step");
     auto* frames = app.add_option("--frames", options.frames, "Frames to run headless (the run ends earlier on quit)")
                        ->type_name("N")
                        ->check(kFrameCount);
-    auto* dt = app.add_option("--dt", options.dt, "Seconds per headless or screenshot frame (default 1/60)")
+    auto* dt = app.add_option("--dt", options.dt, "Seconds per frame (default 1/60); a window paces each frame to it")
                    ->type_name("S")
                    ->check(kFrameStep);
     auto* inputOption = app.add_option("--input", input, "Input script to play")
@@ -117,6 +121,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         app.add_option("--audio-out", audioOut, "Write the mixed sound of a headless run to FILE (48 kHz 16-bit WAV)")
             ->type_name("FILE");
 
+    auto* recordOption =
+        app.add_option("--record", record,
+                       "Window: write what is played as an input script to FILE (default: last-run.input in the "
+                       "data folder)")
+            ->type_name("FILE");
+
     auto* leveltestOption =
         app.add_option("--leveltest", leveltest, "Start point of every load of the scene, whatever the keys say")
             ->type_name("NAME")
@@ -127,7 +137,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     frames->needs(headlessFlag);
     screenshotOption->needs(atFrame)->excludes(headlessFlag);
     atFrame->needs(screenshotOption);
+    recordOption->excludes(headlessFlag)->excludes(screenshotOption);
     validateFlag->excludes(headlessFlag)
+        ->excludes(recordOption)
+        ->excludes(dt)
+        ->excludes(inputOption)
         ->excludes(eventsOption)
         ->excludes(seed)
         ->excludes(dataOption)
@@ -136,10 +150,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
 
     try {
         app.parse(argc, argv);
-        // Fixed-step runs only: headless ones and screenshots.
-        for (const CLI::Option* option : {dt, inputOption})
-            if (*option && !headless && !*screenshotOption)
-                throw CLI::RequiresError(option->get_name(), "--headless or --screenshot");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e, out, err);
         return {std::nullopt, code == 0 ? kExitOk : kExitUsage};
@@ -151,6 +161,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                                        : RunMode::Play;
     if (*screenshotOption) options.screenshot = screenshot;
     if (*inputOption) options.input = input;
+    if (*recordOption) options.record = record;
+    options.seedGiven = seed->count() > 0;
     if (*eventsOption) options.events = events;
     if (*audioOption) options.audioOut = audioOut;
     if (*dataOption) options.dataDir = dataDir;

@@ -18,9 +18,11 @@ enum class RunMode { Play, Headless, Validate, Screenshot };
 struct Options {
     RunMode mode = RunMode::Play;
     int64_t frames = 0;      // rendered frames of a headless run
-    double dt = 1.0 / 60.0;  // seconds of real time per headless or screenshot frame
+    double dt = 1.0 / 60.0;  // seconds per frame of every run but validation
     uint32_t seed = 0;
+    bool seedGiven = false;                           // --seed was given (else an input script's seed line decides)
     std::optional<std::filesystem::path> input;       // input script
+    std::optional<std::filesystem::path> record;      // window: where what is played is recorded
     std::optional<std::filesystem::path> events;      // event log (JSON Lines) to write
     std::optional<std::filesystem::path> dataDir;     // persistent keys
     std::optional<std::filesystem::path> content;     // content root

@@ -2,6 +2,8 @@
 // interface module and the game's actor core.
 #include "app/game_session.h"
 
+#include "app/debug_overlay.h"
+#include "app/hot_reload.h"
 #include "engine/content/content.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
@@ -43,6 +45,8 @@ struct GameSession::Parts {
     std::unique_ptr<engine::Assets> assets;
     std::unique_ptr<engine::KeyValueStore> store;
     engine::World world;
+    std::unique_ptr<HotReload> reload;  // after the world, so they go first: each holds a frame hook
+    std::unique_ptr<DebugOverlay> overlay;
     engine::Weak<engine::FixedJoystick> joystick;
     engine::Weak<game::InputManager> player;
     std::filesystem::path dataDir;
@@ -79,6 +83,8 @@ bool GameSession::Start(std::ostream& err) {
         err << "vek: cannot load the scene '" << kGameScene << "' from " << p.settings.contentRoot.string() << '\n';
         return false;
     }
+    p.reload = std::make_unique<HotReload>(*p.assets, p.world);
+    p.overlay = std::make_unique<DebugOverlay>(p.world, p.reload.get());
     return true;
 }
 
@@ -122,6 +128,10 @@ std::optional<engine::Key> GameSession::GameKey(engine::Key key) const {
 bool GameSession::ScriptFailed() const { return parts_->scriptFailed; }
 
 const std::filesystem::path& GameSession::DataDir() const { return parts_->dataDir; }
+
+HotReload* GameSession::ContentReload() { return parts_->reload.get(); }
+
+DebugOverlay* GameSession::Overlay() { return parts_->overlay.get(); }
 
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) {
     engine::TypeRegistry registry;

@@ -10,6 +10,8 @@
 //   the interface's buttons; look-ups are cached and redone after a scene load. A click that no
 //   active button is bound to is an error in the log: the run quits in that frame and
 //   `ScriptFailed` turns true. Script keys go through the player's bindings (PlayerSettings).
+// - Once started, the session offers the content's hot reload (hot_reload.h; F5 reloads in any
+//   run, and the window run also watches the content files) and the debug overlay (F1).
 #pragma once
 
 #include "app/script_input.h"
@@ -27,6 +29,9 @@ class World;
 }
 
 namespace vek::app {
+
+class DebugOverlay;
+class HotReload;
 
 class GameSession final : public ScriptTarget {
 public:
@@ -53,6 +58,10 @@ public:
     bool ScriptFailed() const;
     /// The folder of the persistent keys (and of screenshots), once started.
     const std::filesystem::path& DataDir() const;
+    /// The content's hot reload; nullptr before a successful Start.
+    HotReload* ContentReload();
+    /// The debug overlay (F1, debug_overlay.h); nullptr before a successful Start.
+    DebugOverlay* Overlay();
 
 private:
     struct Parts;

@@ -102,6 +102,21 @@ std::string ParseLine(const std::vector<std::string_view>& w, ScriptEvent& event
     return {};
 }
 
+/// Parses a `seed N` line into `seed`; returns an error message or "".
+std::string ParseSeed(const std::vector<std::string_view>& w, std::optional<uint32_t>& seed) {
+    if (seed) return "a second seed line (a script has at most one)";
+    uint32_t value = 0;
+    const bool digits = w.size() >= 2 && !w[1].empty() &&
+                        std::all_of(w[1].begin(), w[1].end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return "expected a whole number from 0 to 4294967295 after 'seed'";
+    auto [end, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), value);
+    if (ec != std::errc() || end != w[1].data() + w[1].size())
+        return fmt::format("seed '{}' is not a whole number from 0 to 4294967295", w[1]);
+    if (w.size() > 2) return fmt::format("unexpected '{}' after the seed", w[2]);
+    seed = value;
+    return {};
+}
+
 }  // namespace
 
 const char* ScriptButtonName(ScriptButton button) {
@@ -142,6 +157,11 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view fileN
         if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         std::vector<std::string_view> words = SplitWords(line);
         if (words.empty()) continue;
+        if (words[0] == "seed") {
+            if (std::string error = ParseSeed(words, result.script.seed); !error.empty())
+                result.errors.push_back(fmt::format("{}:{}: {}", fileName, lineNumber, error));
+            continue;
+        }
         ScriptEvent event{0, lineNumber, QuitEvent{}};
         if (std::string error = ParseLine(words, event); !error.empty())
             result.errors.push_back(fmt::format("{}:{}: {}", fileName, lineNumber, error));
@@ -149,7 +169,7 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view fileN
             result.script.events.push_back(std::move(event));
     }
     if (!result.Ok()) {
-        result.script.events.clear();
+        result.script = {};
         return result;
     }
     std::stable_sort(result.script.events.begin(), result.script.events.end(),

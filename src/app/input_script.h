@@ -6,6 +6,8 @@
 //   FRAME button attack|dodge|qte down|up   an on-screen button
 //   FRAME click OPERATION          an interface button bound to OPERATION
 //   FRAME quit                     ask the world to quit
+//   seed N                         the run's random seed (0..4294967295), at most once; a run
+//                                  without --seed takes it (recorded replays carry it)
 // FRAME is the rendered frame (0 is the first frame stepped). Lines need not be in frame order:
 // the parsed script lists its events by frame, and in file order within one frame.
 // Scripts are UTF-8 text, comments included, at most kMaxScriptBytes long with lines of at most
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -64,6 +67,7 @@ struct ScriptEvent {
 
 struct InputScript {
     std::vector<ScriptEvent> events;  // by frame, then file order
+    std::optional<uint32_t> seed;     // a `seed N` line
 };
 
 struct InputScriptResult {

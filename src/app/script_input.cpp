@@ -23,11 +23,16 @@ void ScriptInputSource::Poll(engine::World& world, engine::InputState& state) {
             world.Quit();
         }
     }
-    state.ReleaseAll();
+    // The game keys of the keys held, set again at every poll (a source polled before this one
+    // cannot let them go); a game key the script held last poll and holds no more is released.
+    std::array<bool, static_cast<size_t>(engine::Key::Count)> game{};
     for (size_t k = 0; k < held_.size(); ++k)
         if (held_[k])
-            if (const std::optional<engine::Key> game = target_.GameKey(static_cast<engine::Key>(k)))
-                state.SetHeld(*game, true);
+            if (const std::optional<engine::Key> key = target_.GameKey(static_cast<engine::Key>(k)))
+                game[static_cast<size_t>(*key)] = true;
+    for (size_t k = 0; k < game.size(); ++k)
+        if (game[k] || pressed_[k]) state.SetHeld(static_cast<engine::Key>(k), game[k]);
+    pressed_ = game;
 }
 
 }  // namespace vek::app

@@ -2,7 +2,8 @@
 //
 // Contract: at the input poll of frame F the source applies every not yet applied event of a
 // frame <= F, in script order: keys are held until their "up" and reach the world's key state
-// through the ScriptTarget's bindings (the keys the game reads for the keys held),
+// through the ScriptTarget's bindings (the keys the game reads for the keys held), set again at
+// every poll until then, so a source polled before this one cannot let them go;
 // `quit` asks the world to quit, and stick, button and click events go to the ScriptTarget, which
 // the game wires to the on-screen joystick, the player's buttons and the interface. Polling never
 // allocates.
@@ -50,7 +51,8 @@ private:
     InputScript script_;
     ScriptTarget& target_;
     size_t next_ = 0;
-    std::array<bool, static_cast<size_t>(engine::Key::Count)> held_{};  // the script's keys, as pressed
+    std::array<bool, static_cast<size_t>(engine::Key::Count)> held_{};     // the script's keys, as pressed
+    std::array<bool, static_cast<size_t>(engine::Key::Count)> pressed_{};  // the game keys set last poll
 };
 
 }  // namespace vek::app

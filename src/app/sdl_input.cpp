@@ -40,6 +40,8 @@ std::optional<Key> KeyOf(int scancode) {
         case SDL_SCANCODE_F1: return Key::F1;
         case SDL_SCANCODE_F2: return Key::F2;
         case SDL_SCANCODE_F3: return Key::F3;
+        case SDL_SCANCODE_F4: return Key::F4;
+        case SDL_SCANCODE_F5: return Key::F5;
         default: return std::nullopt;
     }
 }

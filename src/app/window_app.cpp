@@ -1,8 +1,11 @@
 #include "app/window_app.h"
 
 #include "app/command_line.h"
+#include "app/debug_overlay.h"
 #include "app/game_session.h"
+#include "app/hot_reload.h"
 #include "app/letterbox.h"
+#include "app/replay_recorder.h"
 #include "app/screenshot_path.h"
 #include "app/sdl_input.h"
 #include "engine/core/world.h"
@@ -74,35 +77,34 @@ void WindowScreen::Sync() {
     screen_.SetSize(window_.DrawableWidth(), window_.DrawableHeight(), full);
 }
 
-int PlayInWindow(GameSession& session, engine::GlWindow& window, const std::filesystem::path& contentRoot,
-                 std::ostream& err) {
+int PlayInWindow(GameSession& session, engine::GlWindow& window, const WindowPlay& play,
+                 const std::filesystem::path& contentRoot, std::ostream& err) {
     std::unique_ptr<engine::Renderer> renderer = MakeRenderer(contentRoot, err);
     if (!renderer) return kExitInternal;
     engine::World& world = session.GetWorld();
-    SdlInput input(session, window.Handle(), {static_cast<float>(kWidth), static_cast<float>(kHeight)});
-    world.SetInputSource(&input);
+    SdlInput input(play.recorder, window.Handle(), {static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    play.recorder.AddSource(input);
+    if (play.script) play.recorder.AddSource(*play.script);
+    world.SetInputSource(&play.recorder);
+    if (HotReload* reload = session.ContentReload()) reload->Watch();
     renderer->Attach(world);
     WindowScreen screen(window, world.GetScreen());
 
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
-    double frameSeconds = 1.0 / 60.0;                 // the first frame's step
     world.System<game::PlayerSettings>().ApplyAll();  // the window the player chose last time
     while (!world.QuitRequested()) {
         screen.Sync();
-        world.Step(frameSeconds);
+        world.Step(play.dt);
         if (input.TakeScreenshotRequest()) SaveScreenshot(*renderer, session.DataDir(), world);
         const Letterbox box = Letterbox::Fit(window.DrawableWidth(), window.DrawableHeight(), kWidth, kHeight);
         renderer->PresentTo(box.x, box.y, box.width, box.height);
         window.Present();
-        if (const int fps = world.TargetFrameRate(); fps > 0) {
-            const double budget = 1.0 / fps;
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - previous) / ticks;
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        frameSeconds = static_cast<double>(now - previous) / ticks;
-        previous = now;
+        const int fps = world.TargetFrameRate();
+        const double budget = fps > 0 ? std::max(play.dt, 1.0 / fps) : play.dt;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - previous) / ticks;
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        previous = SDL_GetPerformanceCounter();
     }
     world.Events().Emit("quit", {{"reason", world.QuitReason()}});
     renderer->Detach();
@@ -121,6 +123,7 @@ int TakeScreenshot(GameSession& session, engine::GlWindow& window, engine::Input
     for (; stepped < run.atFrame && !world.QuitRequested(); ++stepped) world.Step(run.dt);
     const bool reached = !world.QuitRequested();
     if (reached) {
+        if (const DebugOverlay* overlay = session.Overlay()) renderer->SetDebugView(overlay->Visible());
         renderer->Attach(world);
         world.Step(run.dt);
         renderer->Detach();

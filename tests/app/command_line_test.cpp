@@ -38,6 +38,18 @@ TEST(CommandLine, ReadsAHeadlessRun) {
     EXPECT_EQ(o.events, std::filesystem::path("out.jsonl"));
     EXPECT_EQ(o.dataDir, std::filesystem::path("keys"));
     EXPECT_EQ(o.content, std::filesystem::path(VEK_CONTENT_DIR));
+    EXPECT_TRUE(o.seedGiven);
+}
+
+TEST(CommandLine, ReadsAWindowRunThatRecordsAndPlaysAScript) {
+    Parsed p = Parse({"--record", "run.input", "--input", VEK_SOURCE_DIR "/CMakeLists.txt", "--dt", "0.02"});
+    ASSERT_TRUE(p.result.options) << p.err;
+    const Options& o = *p.result.options;
+    EXPECT_EQ(o.mode, RunMode::Play);
+    EXPECT_EQ(o.record, std::filesystem::path("run.input"));
+    EXPECT_EQ(o.input, std::filesystem::path(VEK_SOURCE_DIR "/CMakeLists.txt"));
+    EXPECT_DOUBLE_EQ(o.dt, 0.02);
+    EXPECT_FALSE(o.seedGiven);
 }
 
 TEST(CommandLine, DefaultsToPlayAtSixtyFramesPerSecond) {
@@ -85,6 +97,9 @@ TEST(CommandLine, BadArgumentsExitTwoNamingTheArgument) {
         {{"--content", "/no/such/content"}, "--content"},
         {{"--validate", "--headless", "--frames", "5"}, "--validate"},
         {{"--validate", "--events", "e.jsonl"}, "--events"},
+        {{"--headless", "--frames", "5", "--record", "r.input"}, "--record"},
+        {{"--screenshot", "s.png", "--at-frame", "1", "--record", "r.input"}, "--record"},
+        {{"--validate", "--record", "r.input"}, "--record"},
     };
     for (const auto& [args, fragment] : cases) {
         Parsed p = Parse(args);

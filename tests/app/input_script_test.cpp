@@ -69,6 +69,11 @@ TEST(InputScript, RejectsBadLinesNamingFileLineAndProblem) {
         {"7 click \xff\xfe", "input.txt:1: not valid UTF-8 (byte 0xFF at column 9): scripts are UTF-8 text"},
         {"7 click \xe4\xb8", "input.txt:1: not valid UTF-8 (byte 0xE4 at column 9): scripts are UTF-8 text"},
         {"7 quit # caf\xe9", "input.txt:1: not valid UTF-8 (byte 0xE9 at column 13): scripts are UTF-8 text"},
+        {"seed", "input.txt:1: expected a whole number from 0 to 4294967295 after 'seed'"},
+        {"seed -1", "input.txt:1: expected a whole number from 0 to 4294967295 after 'seed'"},
+        {"seed 4294967296", "input.txt:1: seed '4294967296' is not a whole number from 0 to 4294967295"},
+        {"seed 7 8", "input.txt:1: unexpected '8' after the seed"},
+        {"seed 7\nseed 7", "input.txt:2: a second seed line (a script has at most one)"},
     };
     for (const auto& [line, error] : cases) {
         SCOPED_TRACE(line);
@@ -114,6 +119,15 @@ TEST(InputScript, OrdersEventsByFrameThenFileOrder) {
     std::vector<std::pair<int64_t, int>> order;  // (frame, line)
     for (const ScriptEvent& e : result.script.events) order.emplace_back(e.frame, e.line);
     EXPECT_EQ(order, (std::vector<std::pair<int64_t, int>>{{0, 5}, {2, 2}, {2, 4}, {5, 1}, {5, 3}}));
+}
+
+TEST(InputScript, ASeedLineGivesTheRunsSeed) {
+    InputScriptResult result = ParseInputScript("# a replay\nseed 4294967295  # the seed\n3 quit\n", "r.txt");
+    ASSERT_TRUE(result.Ok()) << result.errors.front();
+    EXPECT_EQ(result.script.seed, 4294967295u);
+    ASSERT_EQ(result.script.events.size(), 1u);
+    EXPECT_FALSE(ParseInputScript("3 quit\n", "r.txt").script.seed);
+    EXPECT_FALSE(ParseInputScript("seed 1\n3 jump\n", "r.txt").script.seed) << "a bad script keeps nothing";
 }
 
 TEST(InputScript, LoadsAFileAndNamesAMissingOne) {

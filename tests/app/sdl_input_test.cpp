@@ -4,6 +4,7 @@
 #include "app/sdl_input.h"
 #include "app/game_session.h"
 #include "app/letterbox.h"
+#include "app/replay_recorder.h"
 #include "app/window_app.h"
 
 #include "engine/core/world.h"
@@ -409,7 +410,11 @@ TEST_F(WindowInput, F12InAWindowRunWritesAScreenshotIntoTheDataFolderAndLogsWher
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     std::ostringstream err;
-    const int played = PlayInWindow(*session_, *window_, VEK_CONTENT_DIR, err);
+    std::string error;
+    const std::unique_ptr<ReplayRecorder> recorder =
+        ReplayRecorder::Open(dataDir_ / "replay.input", 0, 1.0 / 60.0, *session_, World(), error);
+    ASSERT_TRUE(recorder) << error;
+    const int played = PlayInWindow(*session_, *window_, {*recorder}, VEK_CONTENT_DIR, err);
     World().GetLog().RemoveSink(sink);
     ASSERT_EQ(played, 0) << err.str();
 

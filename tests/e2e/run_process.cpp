@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +33,20 @@ std::string TempPath(const char* stream) {
 }
 
 }  // namespace
+
+std::string OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
+        std::error_code ec;
+        if (end > start && std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options) {

@@ -18,6 +18,9 @@ struct ProcessOptions {
     std::vector<std::string> unsetEnv;
 };
 
+/// The program's path when it is on $PATH, else "".
+std::string OnPath(const std::string& program);
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 

@@ -15,21 +15,6 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
 
-/// The program's path when it is on $PATH, else "".
-std::string OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (size_t start = 0; start <= folders.size();) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
-        std::error_code ec;
-        if (end > start && fs::is_regular_file(candidate, ec)) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
-
 class Screenshot : public VekTest {
 protected:
     std::vector<std::string> Args(const fs::path& file) const {
@@ -119,8 +104,9 @@ TEST_F(Screenshot, TheWindowPlaysInRealTimeUntilTheProcessIsAskedToEnd) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, "quit");
     EXPECT_EQ(events.back().Field("reason"), "quit");
-    // Game time follows the clock; a slow machine (a sanitizer build on two cores) spends most of
-    // the six seconds starting up, so only require that frames ran and time went on.
+    // Game time goes on by the frame step, paced to the clock; a slow machine (a sanitizer build on
+    // two cores) spends most of the six seconds starting up, so only require that frames ran and
+    // time went on.
     EXPECT_GT(events.back().frame, 1);
     EXPECT_GT(events.back().time, 0.0);
     int soundWarnings = 0;

@@ -29,7 +29,28 @@ Blackboard& BehaviorTree::Variables() {
 }
 
 void BehaviorTree::Tick() {
+    if (instance_ && tree_ && &instance_->Asset() != tree_.Get() && instance_->BetweenRuns()) Renew();
     if (TreeInstance* instance = Instance()) instance->Tick(restartWhenComplete);
+}
+
+void BehaviorTree::Renew() {
+    std::unique_ptr<TreeInstance> old = std::move(instance_);
+    old->Stop();
+    instance_ = std::make_unique<TreeInstance>(*tree_, *this);
+    Blackboard& from = old->Variables();
+    Blackboard& to = instance_->Variables();
+    for (const VariableDeclaration& d : to.Declarations()) {
+        const VariableDeclaration* was = from.Find(d.name);
+        if (!was || was->type != d.type) continue;
+        switch (d.type) {
+            case VariableType::String: to.At<std::string>(d.slot) = from.At<std::string>(was->slot); break;
+            case VariableType::Bool: to.At<bool>(d.slot) = from.At<bool>(was->slot); break;
+            case VariableType::Int: to.At<int>(d.slot) = from.At<int>(was->slot); break;
+            case VariableType::Float: to.At<float>(d.slot) = from.At<float>(was->slot); break;
+            case VariableType::Object: to.At<Weak<Object>>(d.slot) = from.At<Weak<Object>>(was->slot); break;
+        }
+    }
+    instance_->Awake();
 }
 
 void BehaviorTree::Awake() {

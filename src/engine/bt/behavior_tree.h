@@ -35,10 +35,17 @@ public:
     bool startEnabled = true;
 
     /// The variables of this actor's instance (built now if needed); empty without a tree. Values
-    /// found in it stay valid until SetTree or the component's destruction.
+    /// found in it stay valid until SetTree, the component's destruction or the renewal of a
+    /// reloaded tree (Tick).
     Blackboard& Variables();
 
-    /// One tick; called by the BehaviorTreeSystem in the Trees phase.
+    /// The deepest running node of the instance (TreeInstance::RunningNode), "" without one.
+    std::string_view RunningNode() const { return instance_ ? instance_->RunningNode() : std::string_view{}; }
+
+    /// One tick; called by the BehaviorTreeSystem in the Trees phase. When the asset was replaced
+    /// under the same reference (a content reload) the tick that would start the root again runs
+    /// a new instance of it instead, which keeps the values of the variables it shares (by name
+    /// and type) with the old one.
     void Tick();
 
 protected:
@@ -50,6 +57,8 @@ protected:
 private:
     friend void RegisterBehaviorTreeTypes(TypeRegistry& registry);
     TreeInstance* Instance();
+    /// Replaces an instance of an older version of the asset by one of the current version.
+    void Renew();
 
     AssetRef<BehaviorTreeAsset> tree_;
     std::unique_ptr<TreeInstance> instance_;

@@ -14,7 +14,8 @@ bool HasSelfAbort(AbortType type) { return type == AbortType::Self || type == Ab
 }  // namespace
 
 TreeInstance::TreeInstance(const BehaviorTreeAsset& asset, BehaviorTree& owner)
-    : plan_(asset.root),
+    : asset_(asset),
+      plan_(asset.root),
       nodes_(asset.root.Nodes()),
       owner_(owner),
       variables_(asset.variables),
@@ -59,6 +60,14 @@ void TreeInstance::Stop() {
     if (nodes_.empty()) return;
     EndRunning(0);
     states_[0].status = Status::Inactive;
+}
+
+bool TreeInstance::BetweenRuns() const { return nodes_.empty() || states_[0].status != Status::Running; }
+
+std::string_view TreeInstance::RunningNode() const {
+    for (size_t i = states_.size(); i-- > 0;)
+        if (states_[i].status == Status::Running) return nodes_[i].kindName;
+    return {};
 }
 
 int TreeInstance::ChildAt(int index, int position) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace vek::engine {
@@ -29,6 +30,13 @@ public:
     /// from inside this instance's tick, it takes effect as soon as the current hook returns.
     void Stop();
     bool Ticking() const { return ticking_; }
+    /// The asset the instance was made from.
+    const BehaviorTreeAsset& Asset() const { return asset_; }
+    /// Nothing runs: the root has not started or has finished (the next tick starts it again).
+    bool BetweenRuns() const;
+    /// The kind name of the deepest node running after the last tick (the last in tree order when
+    /// a parallel runs several), or "" when nothing runs.
+    std::string_view RunningNode() const;
 
     Blackboard& Variables() { return variables_; }
 
@@ -57,6 +65,7 @@ private:
     int ChildAt(int index, int position) const;
     double Now() const;
 
+    const BehaviorTreeAsset& asset_;
     const TreeNodes& plan_;
     const std::vector<TreeNode>& nodes_;
     BehaviorTree& owner_;

@@ -291,24 +291,63 @@ bool Assets::Resolve(std::string_view path, std::string& normalized, std::string
     return true;
 }
 
+/// What a reload has read so far; nothing of it is visible outside the reload until it commits.
+struct Assets::Reloading {
+    std::unordered_set<std::string> changed;
+    std::unordered_map<std::string, DocumentEntry> documents;        // changed files, read again
+    std::unordered_map<std::string, std::unique_ptr<Entry>> staged;  // new versions of live assets
+    std::vector<std::string> addedDocuments, addedAssets;            // first reads of other files
+};
+
+namespace {
+
+Assets::Entry& Emplace(std::unordered_map<std::string, std::unique_ptr<Assets::Entry>>& map, const std::string& key,
+                       bool& inserted) {
+    std::unique_ptr<Assets::Entry>& slot = map[key];
+    inserted = slot == nullptr;
+    if (inserted) slot = std::make_unique<Assets::Entry>();
+    return *slot;
+}
+
+}  // namespace
+
 const YAML::Node* Assets::Document(const std::string& normalized, std::vector<ContentError>& errors) {
-    auto it = documents_.find(normalized);
-    if (it == documents_.end()) {
+    const bool fresh = reloading_ && reloading_->changed.contains(normalized);
+    std::unordered_map<std::string, DocumentEntry>& cache = fresh ? reloading_->documents : documents_;
+    auto it = cache.find(normalized);
+    if (it == cache.end()) {
         std::vector<ContentError> errors;
         std::ifstream in(root_ / normalized, std::ios::binary);
         if (!in) errors.push_back({normalized, 0, 0, "", "cannot read the file"});
         YAML::Node root = in ? ParseYaml(in, normalized, errors) : YAML::Node(YAML::NodeType::Undefined);
-        it = documents_.emplace(normalized, DocumentEntry{root, std::move(errors)}).first;
+        it = cache.emplace(normalized, DocumentEntry{root, std::move(errors)}).first;
+        if (reloading_ && !fresh) reloading_->addedDocuments.push_back(normalized);
     }
     errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());
     return it->second.root.IsDefined() ? &it->second.root : nullptr;
 }
 
 const Assets::Entry& Assets::LoadEntry(const std::string& normalized) {
-    std::unique_ptr<Entry>& slot = assets_[normalized];
-    if (slot) return *slot;
-    slot = std::make_unique<Entry>();
-    Entry& entry = *slot;  // stays put while nested loads add entries
+    bool inserted = false;
+    const auto live = assets_.find(normalized);
+    if (reloading_ && live != assets_.end() && reloading_->changed.contains(normalized)) {
+        // A new version of a live asset: built aside, sharing the live slot, until the commit.
+        Entry& staged = Emplace(reloading_->staged, normalized, inserted);
+        if (inserted) {
+            staged.slot = live->second->slot;
+            Build(normalized, staged);
+        }
+        return staged;
+    }
+    Entry& entry = Emplace(assets_, normalized, inserted);  // stays put while nested loads add entries
+    if (!inserted) return entry;
+    if (reloading_) reloading_->addedAssets.push_back(normalized);
+    Build(normalized, entry);
+    if (entry.value) entry.slot = std::make_shared<AssetSlot>(AssetSlot{entry.value});
+    return entry;
+}
+
+void Assets::Build(const std::string& normalized, Entry& entry) {
     entry.loading = true;
     const YAML::Node* document = Document(normalized, entry.errors);
     if (document) {
@@ -345,11 +384,54 @@ const Assets::Entry& Assets::LoadEntry(const std::string& normalized) {
         RemoveRepeats(entry.errors);
     }
     entry.loading = false;
-    return entry;
 }
 
-std::shared_ptr<void> Assets::LoadChecked(std::string_view path, std::type_index type, std::string& normalized,
-                                          std::vector<ContentError>& errors) {
+Assets::ReloadReport Assets::Reload(const std::vector<std::string>& changed) {
+    Reloading reloading;
+    reloading.changed.insert(changed.begin(), changed.end());
+    // A file that failed before is simply read again, as a first read.
+    for (const std::string& path : changed)
+        if (const auto live = assets_.find(path); live != assets_.end() && !live->second->value) assets_.erase(live);
+    reloading_ = &reloading;
+    ReloadReport report;
+    for (const std::string& path : changed) {
+        if (const auto live = assets_.find(path); live != assets_.end()) {
+            const Entry& staged = LoadEntry(path);
+            report.errors.insert(report.errors.end(), staged.errors.begin(), staged.errors.end());
+            if (staged.value && staged.type != live->second->type)
+                report.errors.push_back({path, 0, 0, "type",
+                                         fmt::format("the running game holds this file as a {} asset, now it is a {} "
+                                                     "one: restart to use it",
+                                                     live->second->type->name, staged.type->name)});
+        } else if (documents_.contains(path)) {
+            Document(path, report.errors);
+        }
+    }
+    reloading_ = nullptr;
+    RemoveRepeats(report.errors);
+    if (!report.errors.empty()) {
+        // Nothing of this reload stays: not even first reads of unchanged files it went through.
+        for (const std::string& path : reloading.addedAssets) assets_.erase(path);
+        for (const std::string& path : reloading.addedDocuments) documents_.erase(path);
+        return report;
+    }
+    for (auto& [path, document] : reloading.documents) {
+        documents_.insert_or_assign(path, std::move(document));
+        report.replaced.push_back(path);
+    }
+    for (auto& [path, staged] : reloading.staged) {
+        Entry& live = *assets_.at(path);
+        retired_.push_back(std::move(live.value));
+        live.value = staged->value;
+        live.slot->value = std::move(staged->value);
+        if (!reloading.documents.contains(path)) report.replaced.push_back(path);
+    }
+    std::sort(report.replaced.begin(), report.replaced.end());
+    return report;
+}
+
+std::shared_ptr<AssetSlot> Assets::LoadChecked(std::string_view path, std::type_index type, std::string& normalized,
+                                               std::vector<ContentError>& errors) {
     std::string error;
     if (!Resolve(path, normalized, error)) {
         errors.push_back({std::string(path), 0, 0, "", error});
@@ -366,7 +448,7 @@ std::shared_ptr<void> Assets::LoadChecked(std::string_view path, std::type_index
              fmt::format("is a {} asset, expected {}", entry.type->name, content_detail::NameOf(registry_, type))});
         return nullptr;
     }
-    return entry.value;
+    return entry.slot;
 }
 
 }  // namespace vek::engine

@@ -16,6 +16,12 @@
 //   fields. It is loaded once and shared by every reference; a file with any error (including
 //   errors of assets it references) yields no asset, and the failure is remembered.
 // - An asset that references itself, directly or through others, is an error.
+// - Reload re-reads changed files all or nothing: either every changed file that was read before
+//   reads without error and the new versions replace the old ones for every AssetRef at once, or
+//   nothing changes at all (the errors are returned). Old versions stay alive as long as the
+//   Assets, so what runs on them (a sequence playing, a tree instance) finishes on them safely.
+//   An asset whose reloaded `type:` differs from the one loaded is refused. Nothing else calls
+//   Reload's machinery: a steady frame never touches it.
 #pragma once
 
 #include "engine/content/load_context.h"
@@ -59,8 +65,10 @@ public:
     const YAML::Node* Document(const std::string& normalized, std::vector<ContentError>& errors);
 
     /// A loaded asset: `value` points at an instance of `type`; null when the file had errors.
+    /// `slot` is what AssetRefs share; it holds `value` once the entry is live.
     struct Entry {
         std::shared_ptr<void> value;
+        std::shared_ptr<AssetSlot> slot;
         const TypeInfo* type = nullptr;
         std::vector<ContentError> errors;
         bool loading = false;  // being read now: a reference to it is a cycle
@@ -72,14 +80,24 @@ public:
     template <typename A>
     AssetRef<A> Load(std::string_view path, std::vector<ContentError>& errors) {
         std::string normalized;
-        std::shared_ptr<void> value = LoadChecked(path, typeid(A), normalized, errors);
+        std::shared_ptr<AssetSlot> value = LoadChecked(path, typeid(A), normalized, errors);
         if (!value) return {};
-        return AssetRef<A>(std::move(normalized), std::static_pointer_cast<A>(std::move(value)));
+        return AssetRef<A>(std::move(normalized), std::move(value));
     }
 
+    struct ReloadReport {
+        std::vector<std::string> replaced;  // changed files now in use in their new version
+        std::vector<ContentError> errors;   // empty when the reload went through
+    };
+    /// Re-reads the files at the normalised paths `changed`: loaded assets are rebuilt and cached
+    /// documents (scenes, templates) re-parsed; a file never read needs nothing and is skipped.
+    ReloadReport Reload(const std::vector<std::string>& changed);
+
 private:
-    std::shared_ptr<void> LoadChecked(std::string_view path, std::type_index type, std::string& normalized,
-                                      std::vector<ContentError>& errors);
+    struct Reloading;
+    void Build(const std::string& normalized, Entry& entry);
+    std::shared_ptr<AssetSlot> LoadChecked(std::string_view path, std::type_index type, std::string& normalized,
+                                           std::vector<ContentError>& errors);
 
     struct DocumentEntry {
         YAML::Node root;
@@ -91,6 +109,8 @@ private:
     const TypeRegistry& registry_;
     std::unordered_map<std::string, DocumentEntry> documents_;
     std::unordered_map<std::string, std::unique_ptr<Entry>> assets_;
+    std::vector<std::shared_ptr<void>> retired_;  // versions replaced by reloads
+    Reloading* reloading_ = nullptr;              // set only inside Reload
 };
 
 /// Parses YAML text; syntax errors, duplicate mapping keys and the refusals above are appended to

@@ -407,7 +407,8 @@ void ReadObjectPath(LoadContext& context, const YAML::Node& node, std::string ex
     context.AddReference(node, node.Scalar(), std::move(expected), std::move(bind));
 }
 
-std::shared_ptr<void> ReadAsset(LoadContext& context, const YAML::Node& node, std::type_index type, std::string& path) {
+std::shared_ptr<AssetSlot> ReadAsset(LoadContext& context, const YAML::Node& node, std::type_index type,
+                                     std::string& path) {
     if (node.IsNull()) return nullptr;  // no asset
     if (!node.IsScalar()) {
         context.Error(node, fmt::format("expected an asset path, found {}", Describe(node)));
@@ -438,7 +439,7 @@ std::shared_ptr<void> ReadAsset(LoadContext& context, const YAML::Node& node, st
                                         NameOf(context.Registry(), type)));
         return nullptr;
     }
-    return entry.value;
+    return entry.slot;
 }
 
 void* ReadKind(LoadContext& context, const YAML::Node& node, std::type_index family) {

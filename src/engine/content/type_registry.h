@@ -235,7 +235,8 @@ bool ReadKey(LoadContext& context, const YAML::Node& key, std::string& out);
 void ReadObjectPath(LoadContext& context, const YAML::Node& node, std::string expected,
                     std::function<bool(Object&)> bind);
 /// Loads (once) the asset written at `node` as a path; it must be of registered type `type`.
-std::shared_ptr<void> ReadAsset(LoadContext& context, const YAML::Node& node, std::type_index type, std::string& path);
+std::shared_ptr<AssetSlot> ReadAsset(LoadContext& context, const YAML::Node& node, std::type_index type,
+                                     std::string& path);
 /// A new kind of family `family` named by the `type:` key of mapping `node`, with its fields
 /// read; returns a family-base pointer, or nullptr after an error.
 void* ReadKind(LoadContext& context, const YAML::Node& node, std::type_index family);
@@ -322,8 +323,8 @@ void ReadValue(LoadContext& context, const YAML::Node& node, T& out) {
     } else if constexpr (IsAssetRef<T>::value) {
         using Target = std::remove_cv_t<std::remove_pointer_t<decltype(out.GetMutable())>>;
         std::string path;
-        std::shared_ptr<void> asset = ReadAsset(context, node, typeid(Target), path);
-        out = asset ? T(std::move(path), std::static_pointer_cast<Target>(std::move(asset))) : T();
+        std::shared_ptr<AssetSlot> slot = ReadAsset(context, node, typeid(Target), path);
+        out = slot ? T(std::move(path), std::move(slot)) : T();
     } else if constexpr (IsUniquePtr<T>::value) {
         using Base = typename T::element_type;
         out.reset(static_cast<Base*>(ReadKind(context, node, typeid(Base))));

@@ -6,10 +6,10 @@ namespace vek::engine {
 
 namespace {
 constexpr const char* kNames[] = {
-    "A",      "B",     "C",      "D",   "E",         "F",  "G",    "H",    "I",     "J",  "K",  "L",
-    "M",      "N",     "O",      "P",   "Q",         "R",  "S",    "T",    "U",     "V",  "W",  "X",
-    "Y",      "Z",     "0",      "1",   "2",         "3",  "4",    "5",    "6",     "7",  "8",  "9",
-    "Escape", "Space", "Return", "Tab", "Backspace", "Up", "Down", "Left", "Right", "F1", "F2", "F3",
+    "A",   "B",         "C",  "D",    "E",    "F",     "G",  "H",  "I",  "J",  "K",      "L",     "M",
+    "N",   "O",         "P",  "Q",    "R",    "S",     "T",  "U",  "V",  "W",  "X",      "Y",     "Z",
+    "0",   "1",         "2",  "3",    "4",    "5",     "6",  "7",  "8",  "9",  "Escape", "Space", "Return",
+    "Tab", "Backspace", "Up", "Down", "Left", "Right", "F1", "F2", "F3", "F4", "F5",
 };
 static_assert(std::size(kNames) == static_cast<size_t>(Key::Count));
 

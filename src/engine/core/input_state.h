@@ -61,6 +61,8 @@ enum class Key : uint8_t {
     F1,
     F2,
     F3,
+    F4,
+    F5,
     Count
 };
 

@@ -23,7 +23,9 @@ const UiState* UiAnimator::FindState(const UiLayerDef& layer, std::string_view n
 void UiAnimator::Start() { Init(); }
 
 void UiAnimator::Init() {
-    if (!layers_.empty() || !controller) return;
+    if (!controller || (!layers_.empty() && builtFrom_ == controller.Get())) return;
+    builtFrom_ = controller.Get();
+    layers_.clear();
     layers_.resize(controller->layers.size());
     for (size_t i = 0; i < layers_.size(); ++i) {
         layers_[i].def = &controller->layers[i];

@@ -23,6 +23,8 @@
 // - Every layer enters its default state before the animator's first frame (or at the first
 //   play, when that comes sooner). Every start of a state (a default, a play, a transition)
 //   emits the event `ui` (`animator`: the object's name, `state`).
+// - A controller replaced under the same reference (a content reload) takes effect at the next
+//   play: every layer starts over from its default state, then the play goes on as above.
 #pragma once
 
 #include "engine/content/asset_ref.h"
@@ -128,13 +130,15 @@ private:
         std::vector<Binding> bindings;  // by curve of the current state
     };
 
-    /// Enters every layer's default state, once a controller is there.
+    /// Enters every layer's default state, once a controller is there (again when the controller
+    /// changed since).
     void Init();
     void Enter(LayerRun& layer, const UiState& state);
     void Apply(const LayerRun& layer) const;
     static const UiState* FindState(const UiLayerDef& layer, std::string_view name);
 
     std::vector<LayerRun> layers_;
+    const UiAnimatorController* builtFrom_ = nullptr;  // the controller layers_ point into
     std::vector<std::string> triggers_;
 };
 

@@ -13,7 +13,11 @@ void UiButton::OnDestroy() {
     buttons.erase(std::remove(buttons.begin(), buttons.end(), this), buttons.end());
 }
 
-void UiButton::Press() { GetWorld().System<UiOperations>().Run(operation); }
+void UiButton::Press() {
+    UiOperations& operations = GetWorld().System<UiOperations>();
+    if (operations.pressObserver_) operations.pressObserver_(operation);
+    operations.Run(operation);
+}
 
 bool UiOperations::Run(std::string_view name) {
     auto it = operations_.find(std::string(name));

@@ -60,10 +60,14 @@ public:
     bool Run(std::string_view name);
     /// Presses the first pressable button bound to `operation`; false when none is.
     bool Click(std::string_view operation);
+    /// Called with the operation of every button press, before the operation runs; an empty
+    /// function removes it.
+    void SetPressObserver(std::function<void(std::string_view)> observer) { pressObserver_ = std::move(observer); }
 
 private:
     friend class UiButton;
     World& world_;
+    std::function<void(std::string_view)> pressObserver_;
     std::vector<UiButton*> buttons_;  // creation order
     std::unordered_map<std::string, Operation> operations_;
 };

@@ -253,5 +253,24 @@ TEST_F(TreeRuntime, WaitCountsScaledSeconds) {
     }
 }
 
+TEST_F(TreeRuntime, AReloadedTreeRunsFromTheNextStartOfItsRootKeepingItsVariables) {
+    const std::string variables = "variables:\n  Count: {type: int, value: 1}\n  Gone: {type: int, value: 3}\n";
+    AssetRef<BehaviorTreeAsset> tree = Load(TreeFile("{type: Act, label: a, ticks: 2}", variables));
+    ASSERT_TRUE(tree);
+    Actor actor = Spawn(tree);
+    EXPECT_EQ(Step(actor), "+a a");
+    *actor.tree.Variables().Find<int>("Count") = 7;
+
+    Write("trees/t0.yaml", TreeFile("{type: Act, label: b}",
+                                    "variables:\n  Count: {type: int, value: 1}\n  New: {type: int, value: 5}\n"));
+    ASSERT_TRUE(assets->Reload({"trees/t0.yaml"}).errors.empty());
+    EXPECT_EQ(Step(actor), "a") << "the run under way goes on";
+    EXPECT_EQ(Step(actor), "a -a");
+    EXPECT_EQ(Step(actor), "+b b -b") << "the next start of the root runs the new tree";
+    EXPECT_EQ(*actor.tree.Variables().Find<int>("Count"), 7);
+    EXPECT_EQ(*actor.tree.Variables().Find<int>("New"), 5);
+    EXPECT_EQ(actor.tree.Variables().Find<int>("Gone"), nullptr);
+}
+
 }  // namespace
 }  // namespace vek::engine::test

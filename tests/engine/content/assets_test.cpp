@@ -205,5 +205,54 @@ TEST_F(ContentTest, AFlagSetIsANameANumberOfFlagsOrAListOfThem) {
     }
 }
 
+TEST_F(ContentTest, AReloadSwapsEveryChangedAssetInAtOnceOrNothing) {
+    Write("skills/A.yaml", "type: Skill\nID: 1\nnext: skills/B.yaml\n");
+    Write("skills/B.yaml", "type: Skill\nID: 2\n");
+    std::vector<ContentError> errors;
+    AssetRef<Skill> a = assets_.Load<Skill>("skills/A.yaml", errors);
+    ASSERT_TRUE(errors.empty()) << testing::PrintToString(Strings(errors));
+    const Skill* oldA = a.Get();
+    const Skill* oldB = a->next.Get();
+
+    struct Refused {
+        const char* what;
+        const char* a;
+        const char* b;
+        const char* error;
+    };
+    const Refused refused[] = {
+        {"one bad file of two", "type: Skill\nID: 10\nnext: skills/B.yaml\n", "type: Skill\nID: x\n",
+         "skills/B.yaml:2:5: ID"},
+        {"a reference to a file read for the first time, which is bad", "type: Skill\nID: 10\nnext: skills/C.yaml\n",
+         "type: Skill\nID: 20\n", "skills/C.yaml:2:5: ID"},
+        {"another type", "type: Sequence\nclips: []\n", "type: Skill\nID: 20\n",
+         "the running game holds this file as a Skill asset, now it is a Sequence one"},
+    };
+    Write("skills/C.yaml", "type: Skill\nID: oops\n");
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        Write("skills/A.yaml", r.a);
+        Write("skills/B.yaml", r.b);
+        const Assets::ReloadReport report = assets_.Reload({"skills/A.yaml", "skills/B.yaml"});
+        EXPECT_TRUE(report.replaced.empty());
+        EXPECT_THAT(Strings(report.errors), testing::Contains(HasSubstr(r.error)));
+        EXPECT_EQ(a.Get(), oldA);
+        EXPECT_EQ(a->ID, 1);
+        EXPECT_EQ(a->next.Get(), oldB);
+    }
+
+    // Fixed, the file that failed before loads as a first read, and every holder sees the new
+    // versions while the old ones stay alive for what still points at them.
+    Write("skills/C.yaml", "type: Skill\nID: 30\n");
+    Write("skills/A.yaml", "type: Skill\nID: 10\nnext: skills/C.yaml\n");
+    const Assets::ReloadReport report = assets_.Reload({"skills/A.yaml", "skills/B.yaml", "skills/C.yaml"});
+    ASSERT_TRUE(report.errors.empty()) << testing::PrintToString(Strings(report.errors));
+    EXPECT_THAT(report.replaced, ElementsAre("skills/A.yaml", "skills/B.yaml", "skills/C.yaml"));
+    EXPECT_EQ(a->ID, 10);
+    EXPECT_EQ(a->next->ID, 30);
+    EXPECT_EQ(oldA->ID, 1);
+    EXPECT_EQ(assets_.Load<Skill>("skills/B.yaml", errors)->ID, 20);
+}
+
 }  // namespace
 }  // namespace vek::engine::test

@@ -191,5 +191,29 @@ TEST_F(UiAnimatorFile, BadControllersAreErrorsAtTheirField) {
     }
 }
 
+TEST_F(UiAnimatorFile, AReloadedControllerTakesEffectAtTheNextPlay) {
+    std::ofstream(root_ / "a.yaml") << "type: UiAnimatorController\nlayers: [{states: [{name: Idle}, {name: Old}]}]\n";
+    Assets assets(root_, registry_);
+    std::vector<ContentError> errors;
+    controller_ = assets.Load<UiAnimatorController>("a.yaml", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front().ToString();
+    World world;
+    auto& animator = world.CreateObject("Menu").AddComponent<UiAnimator>();
+    animator.controller = controller_;
+    world.Step(0.1);
+    ASSERT_TRUE(animator.Play("Old"));
+
+    std::ofstream(root_ / "a.yaml", std::ios::trunc)
+        << "type: UiAnimatorController\nlayers: [{states: [{name: Idle}, {name: New}]}]\n";
+    const Assets::ReloadReport report = assets.Reload({"a.yaml"});
+    ASSERT_TRUE(report.errors.empty()) << report.errors.front().ToString();
+    EXPECT_EQ(report.replaced, std::vector<std::string>{"a.yaml"});
+    world.Step(0.1);
+    EXPECT_EQ(animator.CurrentState(0), "Old") << "the state under way plays on";
+    EXPECT_TRUE(animator.PlayFromStart("New"));
+    EXPECT_EQ(animator.CurrentState(0), "New");
+    world.Step(0.1);
+}
+
 }  // namespace
 }  // namespace vek::engine
