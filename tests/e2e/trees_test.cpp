@@ -1,5 +1,6 @@
 // The shipped decision layers in play: the storm's music, the boss's lunge that breaks into a cut,
-// its paired orb volleys, and the player's guard that puts a lifted player back on the floor.
+// its paired orb volleys, the finale's longer rest after a pounce, and the player's guard that
+// puts a lifted player back on the floor.
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
 
@@ -12,11 +13,11 @@ namespace {
 
 using TreesInPlay = VekTest;
 
-/// The boss's skills of a run other than its rests, in order.
+/// The boss's skills of a run other than its rests ("Idle", "Idle2"), in order.
 std::vector<const EventLine*> BossDecisions(const std::vector<EventLine>& events) {
     std::vector<const EventLine*> out;
     for (const EventLine& e : events)
-        if (e.kind == "skill" && e.Field("actor") == "Boss" && e.Field("name") != "Idle") out.push_back(&e);
+        if (e.kind == "skill" && e.Field("actor") == "Boss" && !e.Field("name").starts_with("Idle")) out.push_back(&e);
     return out;
 }
 
@@ -68,6 +69,26 @@ TEST_F(TreesInPlay, OrbVolleysOfTheStormPhaseComeInPairs) {
         EXPECT_TRUE(paired) << "a lone volley at frame " << decisions[i]->frame;
     }
     EXPECT_GE(volleys, 2);
+}
+
+TEST_F(TreesInPlay, TheFinaleRestsLongerAfterAPounceThanAfterACloseBlow) {
+    // The player backs away at once: the boss pounces from afar, then strikes close.
+    const std::vector<const EventLine*> decisions = BossDecisions(
+        Headless(1000, "0 stick 1 0\n2 stick 0 0\n10 stick 0 -1\n120 stick 0 0\n", {"--leveltest", "第五阶段"}));
+    bool pounced = false, struckClose = false;
+    for (size_t i = 0; i + 1 < decisions.size(); ++i) {
+        const std::string name = decisions[i]->Field("name");
+        const double gap = decisions[i + 1]->time - decisions[i]->time;
+        if (name == "Pounce") {
+            pounced = true;
+            EXPECT_GT(gap, 4.3) << "the pounce's 2.2 s and a 2.2 s rest";
+        } else if (name == "Crush" || name == "Sweep5") {
+            struckClose = true;
+            EXPECT_LT(gap, 4.0) << "a close blow's 2.2 s and a 1.5 s rest";
+        }
+    }
+    EXPECT_TRUE(pounced);
+    EXPECT_TRUE(struckClose);
 }
 
 TEST_F(TreesInPlay, APlayerLiftedOffTheGroundIsSetBackOnTheFloor) {
