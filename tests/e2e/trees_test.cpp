@@ -1,0 +1,106 @@
+// The shipped decision layers in play: the storm's music, the boss's lunge that breaks into a cut,
+// its paired orb volleys, the finale's longer rest after a pounce, and the player's guard that
+// puts a lifted player back on the floor.
+#include "e2e/e2e_fixture.h"
+#include "e2e/e2e_scripts.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vek::e2e {
+namespace {
+
+using TreesInPlay = VekTest;
+
+/// The boss's skills of a run other than its rests ("Idle", "Idle2"), in order.
+std::vector<const EventLine*> BossDecisions(const std::vector<EventLine>& events) {
+    std::vector<const EventLine*> out;
+    for (const EventLine& e : events)
+        if (e.kind == "skill" && e.Field("actor") == "Boss" && !e.Field("name").starts_with("Idle")) out.push_back(&e);
+    return out;
+}
+
+int CountLog(const std::vector<EventLine>& events, const std::string& message) {
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const EventLine& e) {
+        return e.kind == "log" && e.Field("msg") == message;
+    }));
+}
+
+TEST_F(TreesInPlay, TheStormTurnsTheMusicOnceWhenItBreaks) {
+    const std::vector<EventLine> events = Headless(700, kTakeTheStick, {"--leveltest", "第四阶段"});
+    const auto called = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+        return e.kind == "skill" && e.Field("actor") == "Boss" && e.Field("name") == "CallThunder";
+    });
+    ASSERT_NE(called, events.end());
+    EXPECT_EQ(CountLog(events, "Boss: calls the storm"), 1);
+    std::vector<const EventLine*> stormMusic;
+    for (const EventLine& e : events)
+        if (e.kind == "music" && e.Field("index") == "12") stormMusic.push_back(&e);
+    ASSERT_EQ(stormMusic.size(), 1u) << "the storm piece starts once, however often the storm strikes";
+    EXPECT_GE(stormMusic[0]->frame, called->frame);
+}
+
+TEST_F(TreesInPlay, ALungeThatReachesThePlayerBreaksIntoACut) {
+    // The player backs away out of reach, then stands: the boss lunges to close in.
+    const std::vector<EventLine> events =
+        Headless(900, "0 stick 1 0\n2 stick 0 0\n300 stick 0 -1\n380 stick 0 0\n", {"--leveltest", "第二阶段"});
+    const std::vector<const EventLine*> decisions = BossDecisions(events);
+    bool brokeOff = false;
+    for (size_t i = 0; i + 1 < decisions.size(); ++i) {
+        const std::string next = decisions[i + 1]->Field("name");
+        // The lunge lasts a second; a cut that starts well inside it took over from it.
+        if (decisions[i]->Field("name") == "Approach" && (next == "LeftCut" || next == "RightCut") &&
+            decisions[i + 1]->time - decisions[i]->time < 0.9)
+            brokeOff = true;
+    }
+    EXPECT_TRUE(brokeOff);
+}
+
+TEST_F(TreesInPlay, OrbVolleysOfTheStormPhaseComeInPairs) {
+    const std::vector<const EventLine*> decisions =
+        BossDecisions(Headless(900, kTakeTheStick, {"--leveltest", "第四阶段"}));
+    int volleys = 0;
+    for (size_t i = 0; i < decisions.size(); ++i) {
+        if (decisions[i]->Field("name") != "OrbVolley") continue;
+        ++volleys;
+        const bool paired = (i + 1 < decisions.size() && decisions[i + 1]->Field("name") == "OrbVolley") ||
+                            (i > 0 && decisions[i - 1]->Field("name") == "OrbVolley");
+        EXPECT_TRUE(paired) << "a lone volley at frame " << decisions[i]->frame;
+    }
+    EXPECT_GE(volleys, 2);
+}
+
+TEST_F(TreesInPlay, TheFinaleRestsLongerAfterAPounceThanAfterACloseBlow) {
+    // The player backs away at once: the boss pounces from afar, then strikes close.
+    const std::vector<const EventLine*> decisions = BossDecisions(
+        Headless(1000, "0 stick 1 0\n2 stick 0 0\n10 stick 0 -1\n120 stick 0 0\n", {"--leveltest", "第五阶段"}));
+    bool pounced = false, struckClose = false;
+    for (size_t i = 0; i + 1 < decisions.size(); ++i) {
+        const std::string name = decisions[i]->Field("name");
+        const double gap = decisions[i + 1]->time - decisions[i]->time;
+        if (name == "Pounce") {
+            pounced = true;
+            EXPECT_GT(gap, 4.3) << "the pounce's 2.2 s and a 2.2 s rest";
+        } else if (name == "Crush" || name == "Sweep5") {
+            struckClose = true;
+            EXPECT_LT(gap, 4.0) << "a close blow's 2.2 s and a 1.5 s rest";
+        }
+    }
+    EXPECT_TRUE(pounced);
+    EXPECT_TRUE(struckClose);
+}
+
+TEST_F(TreesInPlay, APlayerLiftedOffTheGroundIsSetBackOnTheFloor) {
+    const std::string script = "0 stick 1 0\n2 stick 0 0\n200 key O down\n203 key O up\n";
+    const std::string guard = "player: off the ground, set back on the floor";
+    EXPECT_EQ(CountLog(Headless(320, script, {"--leveltest", "第二阶段"}), guard), 0) << "a dodge stays on the floor";
+    // The dodge's motion made to rise 3 units: the guard catches the player on the way up.
+    EditContent("skills/player/DashUp_MR.yaml", "PosY: [[0, 0]]", "PosY: [[0, 0, 0, 10], [0.3, 3, 10, 0]]");
+    EditContent("skills/player/DashRight_MR.yaml", "PosY: [[0, 0]]", "PosY: [[0, 0, 0, 10], [0.3, 3, 10, 0]]");
+    EditContent("skills/player/DashLeft_MR.yaml", "PosY: [[0, 0]]", "PosY: [[0, 0, 0, 10], [0.3, 3, 10, 0]]");
+    EXPECT_GT(CountLog(Headless(320, script, {"--leveltest", "第二阶段"}), guard), 0);
+}
+
+}  // namespace
+}  // namespace vek::e2e
