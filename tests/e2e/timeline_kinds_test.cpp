@@ -1,6 +1,7 @@
 // What the shipped skills, cut-scenes and render set-up do with their markers, tracks and
 // components, seen from the player's side: the finale's roar charges the gauge, the closing holds
-// the world still until the last blow while it runs on in real time, and the image is colour graded.
+// the world still until the last blow while it runs on in real time and hands over to its
+// epilogue, and the image is colour graded.
 #include "e2e/e2e_fixture.h"
 
 #include "engine/core/log.h"
@@ -91,11 +92,17 @@ TEST_F(TimelineKinds, TheClosingHoldsTheWorldStillUntilTheLastBlowAndRunsOnInRea
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Field("value"), "1") << "then time runs again";
 
-    // The cut-scene itself never stopped: its 4.8 s end comes 4.8 s after it began.
+    // The answer hands the director to the epilogue, and the cut-scene never stopped: the
+    // epilogue's end comes 2.35 + 2.45 s after the closing began, frozen world or not.
     const EventLine* play = Find(events, "sequence", "name", "转阶段4");
     ASSERT_NE(play, nullptr);
-    const EventLine* end = Find(events, "sequence", "action", "stop", play->frame);
+    const EventLine* handover = Find(events, "sequence", "name", "最后的演出", play->frame);
+    ASSERT_NE(handover, nullptr);
+    EXPECT_EQ(handover->Field("action"), "play");
+    EXPECT_LE(handover->frame, blow->frame);
+    const EventLine* end = Find(events, "sequence", "action", "stop", handover->frame);
     ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->Field("name"), "最后的演出");
     EXPECT_NEAR(static_cast<double>(end->frame - play->frame), 4.8 / 0.05, 2.0);
     EXPECT_NE(Find(events, "ui", "state", "结束语开始", blow->frame), nullptr);
 }
