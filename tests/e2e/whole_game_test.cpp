@@ -20,21 +20,6 @@ using WholeGame = VekTest;
 // Frames of 0.05 s: a playthrough of some minutes stays a few thousand frames.
 const std::vector<std::string> kFrames{"--dt", "0.05"};
 
-/// A player who reacts to nothing, from frame `from` to `to`: every 2.1 s a chain of three blows
-/// (J 0.3 s apart), a few steps toward the boss (W: the storm's boss slips out of reach) and a
-/// dodge (O) before the next chain. The blows also answer every QTE and the closing's wait, both
-/// of which hint the attack button.
-std::string Rhythm(int from, int to) {
-    std::string script;
-    for (int f = from; f < to; f += 42) {
-        for (int blow : {0, 6, 12})
-            script += std::to_string(f + blow) + " key J down\n" + std::to_string(f + blow + 1) + " key J up\n";
-        script += std::to_string(f + 16) + " key W down\n" + std::to_string(f + 28) + " key W up\n";
-        script += std::to_string(f + 30) + " key O down\n" + std::to_string(f + 31) + " key O up\n";
-    }
-    return script;
-}
-
 /// The values of `field` over the events of `kind`, in log order.
 std::vector<std::string> Values(const std::vector<EventLine>& events, const std::string& kind, const std::string& field,
                                 const std::string& key = "", const std::string& value = "") {

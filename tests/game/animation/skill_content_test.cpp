@@ -329,32 +329,36 @@ TEST_F(SkillContentTest, ASkillChangeOfTheTargetNamesTheTargetsSkill) {
     EXPECT_TRUE(build.Ok()) << FirstError(build);
 }
 
-TEST(ShippedContent, ThePlayerStartsWithItsBirthSkill) {
-    engine::TypeRegistry registry;
-    RegisterAll(registry);
-    engine::Assets assets(VEK_CONTENT_DIR, registry);
-    engine::World world;
+/// The shipped scene "Vek", loaded into `world_` by `Load`.
+class ShippedContent : public ::testing::Test {
+protected:
+    ShippedContent() { RegisterAll(registry_); }
+    void Load() {
+        engine::SceneBuild build = engine::LoadScene(world_, assets_, "Vek");
+        ASSERT_TRUE(build.Ok()) << build.errors.front().ToString();
+    }
+
+    engine::TypeRegistry registry_;
+    engine::Assets assets_{VEK_CONTENT_DIR, registry_};
+    engine::World world_;
+};
+
+TEST_F(ShippedContent, ThePlayerStartsWithItsBirthSkill) {
     std::vector<std::string> skills;
-    world.Events().AddListener([&](const std::string& line) {
+    world_.Events().AddListener([&](const std::string& line) {
         if (line.find("\"ev\":\"skill\"") != std::string::npos) skills.push_back(line.substr(line.find("\"actor\"")));
     });
-    engine::SceneBuild build = engine::LoadScene(world, assets, "Vek");
-    ASSERT_TRUE(build.Ok()) << build.errors.front().ToString();
-    world.Step(1.0 / 60.0);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    world_.Step(1.0 / 60.0);
     ASSERT_FALSE(skills.empty());
     EXPECT_EQ(skills.front(), R"("actor":"主角","name":"Birth","loop":false})");
 }
 
-TEST(ShippedContent, ThePlayerAndTheBossCarryTheirFullSetOfSubComponents) {
-    engine::TypeRegistry registry;
-    RegisterAll(registry);
-    engine::Assets assets(VEK_CONTENT_DIR, registry);
-    engine::World world;
-    engine::SceneBuild build = engine::LoadScene(world, assets, "Vek");
-    ASSERT_TRUE(build.Ok()) << build.errors.front().ToString();
+TEST_F(ShippedContent, ThePlayerAndTheBossCarryTheirFullSetOfSubComponents) {
+    ASSERT_NO_FATAL_FAILURE(Load());
     for (const char* name : {"Player", "Boss"}) {
         SCOPED_TRACE(name);
-        const engine::Object* actor = world.Find(name);
+        const engine::Object* actor = world_.Find(name);
         ASSERT_NE(actor, nullptr);
         const StateManager* sm = actor->GetComponent<StateManager>();
         ASSERT_NE(sm, nullptr);
@@ -369,6 +373,28 @@ TEST(ShippedContent, ThePlayerAndTheBossCarryTheirFullSetOfSubComponents) {
             EXPECT_EQ(part->sm.Get(), sm);
         }
         EXPECT_TRUE(sm->animancer && sm->rigid && sm->behaviorTree);
+    }
+}
+
+TEST_F(ShippedContent, TheBossPutsItsClubAsideWhileItCallsTheStormAndHasItBackAfter) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    world_.Step(1.0 / 60.0);  // the title: the boss's decisions are off
+    const engine::Object* club = world_.Find("Boss/Model/ShoulderR/Club");
+    ASSERT_NE(club, nullptr);
+    AnimationManager* boss = world_.Find("Boss")->GetComponent<AnimationManager>();
+    ASSERT_NE(boss, nullptr);
+    auto stepSeconds = [this](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) world_.Step(1.0 / 60.0);
+    };
+    for (const bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "interrupted by a hurt" : "the whole call");
+        ASSERT_TRUE(club->ActiveSelf());
+        boss->Play("CallThunder", false);
+        stepSeconds(0.5);
+        EXPECT_FALSE(club->ActiveSelf()) << "both hands are raised to the sky";
+        if (interrupted) boss->Play("Hurt_Left", false);
+        stepSeconds(interrupted ? 0.1 : 0.9);
+        EXPECT_TRUE(club->ActiveSelf()) << "back in hand";
     }
 }
 
