@@ -28,6 +28,7 @@ void ScriptInputSource::Poll(engine::World& world, engine::InputState& state) {
         if (held_[k])
             if (const std::optional<engine::Key> game = target_.GameKey(static_cast<engine::Key>(k)))
                 state.SetHeld(*game, true);
+    target_.KeysPolled(world, state);
 }
 
 }  // namespace vek::app

@@ -4,8 +4,8 @@
 // frame <= F, in script order: keys are held until their "up" and reach the world's key state
 // through the ScriptTarget's bindings (the keys the game reads for the keys held),
 // `quit` asks the world to quit, and stick, button and click events go to the ScriptTarget, which
-// the game wires to the on-screen joystick, the player's buttons and the interface. Polling never
-// allocates.
+// the game wires to the on-screen joystick, the player's buttons and the interface; last the
+// target sees the frame's keys (`KeysPolled`). Polling never allocates.
 #pragma once
 
 #include "app/input_script.h"
@@ -35,6 +35,11 @@ public:
     }
     /// The key the game reads while `key` is held, or nullopt for none (the player's bindings).
     virtual std::optional<engine::Key> GameKey(engine::Key key) const { return key; }
+    /// The frame's keys, as the game reads them, are set: the interface's focus takes its turn.
+    virtual void KeysPolled(engine::World& world, const engine::InputState& keys) {
+        (void)world;
+        (void)keys;
+    }
 };
 
 class ScriptInputSource final : public engine::InputSource {

@@ -28,11 +28,11 @@ struct GoldenRun {
 // A change to the game that changes what these runs do changes their hashes: check the new logs
 // (the failure names them), then put the hashes the failure prints here, in the same commit.
 const GoldenRun kRuns[] = {
-    {"combo", 320, kComboScript, 0xade7c69a8929d4b4ull},
+    {"combo", 320, kComboScript, 0x17370e3ebc87515cull},
     {"move and dodge", 240,
      "20 stick 1 0\n60 stick 0 1\n90 button dodge down\n93 button dodge up\n120 stick -0.7 -0.7\n150 stick 0 0\n"
      "160 key O down\n163 key O up\n180 key J down\n183 key J up\n",
-     0x20b88dfd43999b6cull},
+     0x5f054cacc6bba998ull},
 };
 
 class Determinism : public VekTest {};

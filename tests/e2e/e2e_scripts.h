@@ -16,4 +16,18 @@ inline constexpr const char* kTakeTheStick = "0 stick 1 0\n2 stick 0 0\n";
 inline constexpr const char* kComboScript =
     "190 key J down\n193 key J up\n220 key J down\n223 key J up\n250 key J down\n253 key J up\n";
 
+/// A player who reacts to nothing, from frame `from` to `to`: every 2.1 s a chain of three blows
+/// (J 0.3 s apart) and a dodge (O) between chains. The blows also answer every QTE and the
+/// closing's wait, both of which hint the attack button. A blow on a screen presses its focused
+/// button, so a run that means to read the closing words ends its rhythm before they show.
+inline std::string Rhythm(int from, int to) {
+    std::string script;
+    for (int f = from; f < to; f += 42) {
+        for (int blow : {0, 6, 12})
+            script += std::to_string(f + blow) + " key J down\n" + std::to_string(f + blow + 1) + " key J up\n";
+        script += std::to_string(f + 30) + " key O down\n" + std::to_string(f + 31) + " key O up\n";
+    }
+    return script;
+}
+
 }  // namespace vek::e2e

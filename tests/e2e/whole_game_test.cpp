@@ -20,19 +20,6 @@ using WholeGame = VekTest;
 // Frames of 0.05 s: a playthrough of some minutes stays a few thousand frames.
 const std::vector<std::string> kFrames{"--dt", "0.05"};
 
-/// A player who reacts to nothing, from frame `from` to `to`: every 2.1 s a chain of three blows
-/// (J 0.3 s apart) and a dodge (O) between chains. The blows also answer every QTE and the
-/// closing's wait, both of which hint the attack button.
-std::string Rhythm(int from, int to) {
-    std::string script;
-    for (int f = from; f < to; f += 42) {
-        for (int blow : {0, 6, 12})
-            script += std::to_string(f + blow) + " key J down\n" + std::to_string(f + blow + 1) + " key J up\n";
-        script += std::to_string(f + 30) + " key O down\n" + std::to_string(f + 31) + " key O up\n";
-    }
-    return script;
-}
-
 /// The values of `field` over the events of `kind`, in log order.
 std::vector<std::string> Values(const std::vector<EventLine>& events, const std::string& kind, const std::string& field,
                                 const std::string& key = "", const std::string& value = "") {
@@ -59,7 +46,7 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     const std::string script =
         "1 click 同意\n8 click 主菜单开始游戏\n30 key J down\n31 key J up\n"
         "140 stick 1 0\n142 stick 0 0\n" +
-        Rhythm(180, 5900) + "6000 click 结束语退出\n";
+        Rhythm(180, 5600) + "6000 click 结束语退出\n";
     const std::vector<EventLine> events = Headless(6040, script, kFrames);
 
     EXPECT_EQ(Values(events, "progress", "state"),
@@ -118,7 +105,7 @@ TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToThe
         keys->Set("阶段", 5);
     }
     // Standing still: the boss's moves land three times. Then try again, and win.
-    const std::string script = "380 click 角色死亡再试一次\n" + Rhythm(480, 2000) + "2100 click 结束语退出\n";
+    const std::string script = "380 click 角色死亡再试一次\n" + Rhythm(480, 1540) + "2100 click 结束语退出\n";
     const std::vector<EventLine> events = Headless(2140, script, kFrames);
 
     EXPECT_EQ(Values(events, "progress", "state"),
