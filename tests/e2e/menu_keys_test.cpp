@@ -4,6 +4,7 @@
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
 
+#include "engine/core/input_state.h"
 #include "engine/core/log.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/store.h"
@@ -16,13 +17,15 @@ namespace {
 
 class MenuKeys : public VekTest {
 protected:
-    /// The keys a playthrough leaves with the consent given and the checkpoint at `phase`.
-    void Played(int phase) {
+    /// The keys of a player who gave the consent and, with a `checkpoint` phase, plays on from it
+    /// at the next start (without one the game starts on the title).
+    void Played(int checkpoint = 0) {
         engine::Log log;
         auto keys = engine::KeyValueStore::Open(Path("data") / engine::kStoreFileName, log);
         keys->Set("隐私条款", 1);
+        if (checkpoint == 0) return;
         keys->Set("是否从主菜单开始", 0);
-        keys->Set("阶段", phase);
+        keys->Set("阶段", checkpoint);
     }
 };
 
@@ -73,6 +76,25 @@ TEST_F(MenuKeys, ThePauseScreenContinuesWithKeysAndTheFightKeepsItsKeys) {
     const EventLine* blow = Find(events, "intent", "field", "attackA");
     ASSERT_NE(blow, nullptr);
     EXPECT_EQ(blow->frame, 10) << "J attacked before the pause";
+}
+
+TEST_F(MenuKeys, TheSettingsScreenIsReachedAndABindingSetWithKeys) {
+    // Title: Down twice to settings, Enter. Settings: Right twice, from the music volume to the
+    // attack's key; Enter waits for a key, and the next one, an arrow, is bound, not a move.
+    Played();
+    const std::vector<EventLine> events =
+        Headless(130, Tap(30, "Down") + Tap(40, "Down") + Tap(50, "Return") + Tap(70, "Right") + Tap(80, "Right") +
+                          Tap(90, "Return") + Tap(100, "Up") + Tap(110, "Escape"));
+    const EventLine* open = Find(events, "ui", "state", "设置打开");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->frame, 50);
+    const EventLine* bound = Find(events, "store", "key", "settings.key.attack");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->frame, 100);
+    EXPECT_EQ(bound->Field("value"), std::to_string(static_cast<int>(engine::Key::Up)));
+    const EventLine* closed = Find(events, "ui", "state", "设置关闭");
+    ASSERT_NE(closed, nullptr) << "Escape still goes back";
+    EXPECT_EQ(closed->frame, 110);
 }
 
 TEST_F(MenuKeys, AfterADeathEnterTriesAgainAndAKeyDismissesTheClosingWords) {

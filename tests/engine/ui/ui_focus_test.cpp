@@ -1,11 +1,11 @@
 // Keyboard and pad focus: which screen and button take it, the moves by direction with their
 // repeat, and presses through the buttons' own path.
+#include "engine/ui/ui_focus.h"
 #include "engine/core/input_state.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
-#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_layer.h"
 
 #include <gtest/gtest.h>
