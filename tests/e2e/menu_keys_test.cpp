@@ -18,13 +18,14 @@ namespace {
 class MenuKeys : public VekTest {
 protected:
     /// The keys of a player who gave the consent and, with a `checkpoint` phase, plays on from it
-    /// at the next start (without one the game starts on the title).
-    void Played(int checkpoint = 0) {
+    /// at the next start, or is offered it on the title (`onTitle`); without one the game starts on
+    /// the title.
+    void Played(int checkpoint = 0, bool onTitle = false) {
         engine::Log log;
         auto keys = engine::KeyValueStore::Open(Path("data") / engine::kStoreFileName, log);
         keys->Set("隐私条款", 1);
         if (checkpoint == 0) return;
-        keys->Set("是否从主菜单开始", 0);
+        keys->Set("是否从主菜单开始", onTitle ? 1 : 0);
         keys->Set("阶段", checkpoint);
     }
 };
@@ -47,6 +48,15 @@ TEST_F(MenuKeys, TheConsentAndTheTitleAreAnsweredWithKeys) {
     ASSERT_NE(start, nullptr) << "the title's start was pressed";
     EXPECT_EQ(start->frame, 120);
     EXPECT_EQ(Find(events, "quit", "reason", "quit"), nullptr) << "the focus never rested on quit when pressed";
+}
+
+TEST_F(MenuKeys, WithACheckpointEnterOnTheTitleContinues) {
+    Played(2, true);
+    const std::vector<EventLine> events = Headless(140, Tap(40, "Return"));
+    const EventLine* pressed = Find(events, "ui", "state", "主界面继续按钮");
+    ASSERT_NE(pressed, nullptr) << "continue had the focus";
+    EXPECT_EQ(pressed->frame, 40);
+    EXPECT_NE(Find(events, "progress", "state", "阶段2", 40), nullptr) << "from the checkpoint";
 }
 
 TEST_F(MenuKeys, DownOnTheTitlePressedWithEnterQuits) {

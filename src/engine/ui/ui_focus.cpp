@@ -34,9 +34,9 @@ void UiScreen::OnDisable() {
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
 }
 
-const UiScreen* UiNavigation::FrontScreen() const {
-    const UiScreen* front = nullptr;
-    for (const UiScreen* screen : open_)
+UiScreen* UiNavigation::Front() const {
+    UiScreen* front = nullptr;
+    for (UiScreen* screen : open_)
         if (!front || screen->layer >= front->layer) front = screen;
     return front;
 }
@@ -57,7 +57,7 @@ UiButton* UiNavigation::DefaultButton(const UiScreen& screen) {
 void UiNavigation::Step(const InputState& keys, float realDeltaSeconds, Vec2 padStick, bool padConfirm) {
     const bool confirmWentDown = padConfirm && !padConfirmHeld_;
     padConfirmHeld_ = padConfirm;
-    UiScreen* screen = const_cast<UiScreen*>(FrontScreen());
+    UiScreen* screen = Front();
     if (!screen) {
         focused_.Reset();
         focusScreen_.Reset();

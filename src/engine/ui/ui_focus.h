@@ -62,13 +62,14 @@ public:
     /// The focused button, or nullptr when no screen is open.
     UiButton* Focused() const { return focused_.Get(); }
     /// The screen in front, or nullptr.
-    const UiScreen* FrontScreen() const;
+    const UiScreen* FrontScreen() const { return Front(); }
 
 private:
     friend class UiScreen;
     // Blocked: a direction held as the screen came to the front, ignored until let go.
     enum class Direction : uint8_t { None, Up, Down, Left, Right, Blocked };
 
+    UiScreen* Front() const;
     UiButton* DefaultButton(const UiScreen& screen);
     void Move(Direction direction);
     void CollectButtons(const UiScreen& screen);

@@ -125,6 +125,8 @@ void UiLayer::Build(UiBatch& batch, Vec2 screenPixels) {
         for (UiCanvas* canvas : canvases_) canvas->GetObject().GetComponentsInChildren(texts, true);
         for (UiText* text : texts) atlas.AddText(text->text);
     }
+    const UiButton* focused = world_.System<UiNavigation>().Focused();
+    focusedObject_ = focused ? &focused->GetObject() : nullptr;
     for (UiCanvas* canvas : canvases_) {
         if (!canvas->IsActiveAndEnabled()) continue;
         Draw(batch, canvas->GetObject().GetTransform(), canvas->Placement(screenPixels));
@@ -172,7 +174,7 @@ void UiLayer::Draw(UiBatch& batch, const Transform& node, const UiPlacement& par
 
 void UiLayer::DrawFocusFrame(UiBatch& batch, const UiPlacement& button) {
     const UiScreen* screen = world_.System<UiNavigation>().FrontScreen();
-    if (!screen) return;
+    if (!screen) return;  // a focus always has its screen
     UiPlacement frame = button;
     frame.min -= Vec2(screen->highlightMargin);
     frame.max += Vec2(screen->highlightMargin);

@@ -31,6 +31,7 @@ namespace vek::engine {
 class UiAtlas;
 class UiBatch;
 class UiButton;
+class Object;
 class Transform;
 
 class UiCanvas : public Component {
@@ -69,7 +70,8 @@ private:
     void DrawFocusFrame(UiBatch& batch, const UiPlacement& button);
 
     World& world_;
-    std::vector<UiCanvas*> canvases_;  // creation order
+    std::vector<UiCanvas*> canvases_;        // creation order
+    const Object* focusedObject_ = nullptr;  // the focused button's, during a Build
     std::unique_ptr<UiAtlas> atlas_;
     bool fontTried_ = false;
 };

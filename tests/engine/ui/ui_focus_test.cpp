@@ -4,13 +4,16 @@
 #include "engine/core/input_state.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/ui_batch.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vek::engine {
@@ -144,6 +147,36 @@ TEST_F(UiFocusTest, ConfirmKeysAndThePadPressTheFocusedButtonOncePerPress) {
     EXPECT_EQ(pressed_, (std::vector<std::string>{"a", "a", "a", "a"}));
     Frame({Key::Escape});
     EXPECT_EQ(pressed_.size(), 4u) << "Escape keeps its own meaning";
+}
+
+TEST_F(UiFocusTest, TheFocusedButtonGetsAnOutlineOfItsScreensColourAroundIt) {
+    Object& menu = Screen("Menu");
+    menu.GetComponent<UiScreen>()->highlight = {1.0f, 0.0f, 0.5f, 1.0f};
+    menu.GetComponent<UiScreen>()->highlightMargin = 10.0f;
+    Button(menu, "a", {480, 400});  // 100 x 40 around its centre
+    UiBatch& batch = world_.System<UiBatch>();
+    const auto frame = [&] {
+        batch.Clear();
+        batch.Build({960, 540});
+        float minX = 1e9f, maxX = -1e9f;
+        size_t count = 0;
+        for (const UiVertex& v : batch.Vertices())
+            if (v.color == Vec4(1.0f, 0.0f, 0.5f, 1.0f)) {
+                ++count;
+                minX = std::min(minX, v.position.x);
+                maxX = std::max(maxX, v.position.x);
+            }
+        return std::tuple(count, minX, maxX);
+    };
+    EXPECT_EQ(std::get<0>(frame()), 0u) << "no focus before the first navigation frame";
+    Frame();
+    const auto [count, minX, maxX] = frame();
+    EXPECT_EQ(count, 54u) << "a nine-sliced outline";
+    EXPECT_FLOAT_EQ(minX, 480 - 50 - 10);
+    EXPECT_FLOAT_EQ(maxX, 480 + 50 + 10);
+    menu.SetActive(false);
+    Frame();
+    EXPECT_EQ(std::get<0>(frame()), 0u);
 }
 
 }  // namespace
