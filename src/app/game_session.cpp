@@ -11,6 +11,7 @@
 #include "engine/store/store.h"
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_focus.h"
 #include "game/actor/input_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/game_types.h"
@@ -123,6 +124,10 @@ bool GameSession::TakeKey(engine::Key key) { return parts_->world.System<game::P
 
 std::optional<engine::Key> GameSession::GameKey(engine::Key key) const {
     return parts_->world.System<game::PlayerSettings>().GameKey(key);
+}
+
+void GameSession::KeysPolled(engine::World& world, const engine::InputState& keys) {
+    world.System<engine::UiNavigation>().Step(keys, world.GetTime().UnscaledDeltaTime(), engine::Vec2(0.0f), false);
 }
 
 bool GameSession::ScriptFailed() const { return parts_->scriptFailed; }

@@ -55,6 +55,8 @@ public:
     void Click(std::string_view operation) override;
     bool TakeKey(engine::Key key) override;
     std::optional<engine::Key> GameKey(engine::Key key) const override;
+    /// Moves and presses the interface's focus with the script's keys (engine/ui/ui_focus.h).
+    void KeysPolled(engine::World& world, const engine::InputState& keys) override;
     bool ScriptFailed() const;
     /// The folder of the persistent keys (and of screenshots), once started.
     const std::filesystem::path& DataDir() const;

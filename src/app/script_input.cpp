@@ -33,6 +33,7 @@ void ScriptInputSource::Poll(engine::World& world, engine::InputState& state) {
     for (size_t k = 0; k < game.size(); ++k)
         if (game[k] || pressed_[k]) state.SetHeld(static_cast<engine::Key>(k), game[k]);
     pressed_ = game;
+    target_.KeysPolled(world, state);
 }
 
 }  // namespace vek::app

@@ -5,8 +5,8 @@
 // through the ScriptTarget's bindings (the keys the game reads for the keys held), set again at
 // every poll until then, so a source polled before this one cannot let them go;
 // `quit` asks the world to quit, and stick, button and click events go to the ScriptTarget, which
-// the game wires to the on-screen joystick, the player's buttons and the interface. Polling never
-// allocates.
+// the game wires to the on-screen joystick, the player's buttons and the interface; last the
+// target sees the frame's keys (`KeysPolled`). Polling never allocates.
 #pragma once
 
 #include "app/input_script.h"
@@ -36,6 +36,11 @@ public:
     }
     /// The key the game reads while `key` is held, or nullopt for none (the player's bindings).
     virtual std::optional<engine::Key> GameKey(engine::Key key) const { return key; }
+    /// The frame's keys, as the game reads them, are set: the interface's focus takes its turn.
+    virtual void KeysPolled(engine::World& world, const engine::InputState& keys) {
+        (void)world;
+        (void)keys;
+    }
 };
 
 class ScriptInputSource final : public engine::InputSource {

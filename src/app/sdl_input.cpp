@@ -3,6 +3,7 @@
 #include "app/letterbox.h"
 #include "app/script_input.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_focus.h"
 #include "game/settings/player_settings.h"
 
 #include <SDL.h>
@@ -81,8 +82,13 @@ void SdlInput::Poll(engine::World& world, engine::InputState& state) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event, world);
     controls_.PadStick(world, PadStick());
-    game::WriteGameKeys(world.System<game::PlayerSettings>(), keyboard_, state);
-    ApplyPad(world, state);
+    game::PlayerSettings& settings = world.System<game::PlayerSettings>();
+    game::WriteGameKeys(settings, keyboard_, state);
+    const bool padConfirm = ApplyPad(world, state);
+    // A binding waiting for its key or button takes no navigation from the pad either.
+    const bool capturing = settings.CapturingAny();
+    world.System<engine::UiNavigation>().Step(state, world.GetTime().UnscaledDeltaTime(),
+                                              capturing ? Vec2(0.0f) : PadStick(), padConfirm && !capturing);
     controls_.Draw(world);
 }
 
@@ -198,7 +204,7 @@ void SdlInput::PadButton(engine::World& world, int button, bool down) {
     padHeld_[static_cast<size_t>(button)] = down;
 }
 
-void SdlInput::ApplyPad(engine::World& world, engine::InputState& state) {
+bool SdlInput::ApplyPad(engine::World& world, engine::InputState& state) {
     game::PlayerSettings& settings = world.System<game::PlayerSettings>();
     // Worked out from the buttons held each frame, so a binding changed while one is held never
     // leaves an action stuck.
@@ -218,6 +224,7 @@ void SdlInput::ApplyPad(engine::World& world, engine::InputState& state) {
         const auto motor = static_cast<Uint16>(rumble->strength * 65535.0f);
         SDL_GameControllerRumble(pad_, motor, motor, static_cast<Uint32>(rumble->seconds * 1000.0f));
     }
+    return actions[static_cast<size_t>(game::Action::Attack)];
 }
 
 Vec2 SdlInput::PadStick() const {

@@ -17,6 +17,8 @@
 //   the four stick directions as W A S D, Start as Escape). It is one more holder of the on-screen
 //   controls (see OnScreenControls), so the pad, the mouse, the fingers and the keys never let go
 //   of what another device holds. Rumble the game asks for (PlayerSettings::Rumble) plays on it.
+//   On a screen with buttons the keys, the left stick and the attack binding move and press the
+//   focus (engine/ui/ui_focus.h), except while a binding waits for its key or button.
 // - Closing the window asks the world to quit.
 // - Losing the focus or going to the background pauses the application (World::
 //   SetApplicationPaused(true)); regaining the focus or coming to the foreground resumes it.
@@ -58,7 +60,8 @@ private:
     void OpenPad(int deviceIndex);
     void ClosePad();
     void PadButton(engine::World& world, int button, bool down);
-    void ApplyPad(engine::World& world, engine::InputState& state);
+    /// Applies the pad's buttons; whether the attack binding (the interface's confirm) is held.
+    bool ApplyPad(engine::World& world, engine::InputState& state);
     engine::Vec2 PadStick() const;
 
     SDL_Window* window_;

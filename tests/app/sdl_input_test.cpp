@@ -7,9 +7,12 @@
 #include "app/replay_recorder.h"
 #include "app/window_app.h"
 
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_window.h"
 #include "engine/ui/fixed_joystick.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_focus.h"
 #include "game/actor/input_manager.h"
 #include "game/flow/level_state.h"
 #include "game/settings/player_settings.h"
@@ -339,6 +342,37 @@ TEST_F(WindowInput, RemappedKeysAndPadButtonsDriveThePlayerAndTheOldOnesDoNot) {
     PadButton(SDL_CONTROLLER_BUTTON_BACK, true);
     Frames(1);
     EXPECT_TRUE(World().Input().Held(engine::Key::Escape));
+}
+
+TEST_F(WindowInput, ThePadsStickMovesTheFocusOfAScreenAndItsAttackButtonPressesIt) {
+    OpenInput();
+    AttachPad();
+    engine::UiNavigation& navigation = World().System<engine::UiNavigation>();
+    const auto focused = [&] { return navigation.Focused() ? navigation.Focused()->operation : "none"; };
+    ASSERT_EQ(focused(), "同意") << "the consent panel of a first start, up over the duel";
+    PadStick(kFull, 0);
+    Frames(2);
+    EXPECT_EQ(focused(), "拒绝");
+    PadStick(0, 0);
+    Frames(1);
+
+    game::PlayerSettings& settings = World().System<game::PlayerSettings>();
+    settings.BeginCapture(game::Action::Dodge, game::Device::Pad);
+    PadStick(-kFull, 0);
+    Frames(2);
+    EXPECT_EQ(focused(), "拒绝") << "a binding waiting for its button takes no moves";
+    settings.CancelCapture();
+    PadStick(0, 0);
+    Frames(1);
+    PadStick(-kFull, 0);
+    Frames(2);
+    EXPECT_EQ(focused(), "同意");
+    PadStick(0, 0);
+
+    PadButton(SDL_CONTROLLER_BUTTON_A, true);
+    Frames(2);
+    EXPECT_EQ(World().System<engine::Prefs>().GetInt("隐私条款"), 1) << "A pressed agree";
+    PadButton(SDL_CONTROLLER_BUTTON_A, false);
 }
 
 TEST_F(WindowInput, AKeyOrPadButtonPressedToBindIsBoundAndNeverReachesTheGame) {

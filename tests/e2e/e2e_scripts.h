@@ -19,7 +19,7 @@ inline constexpr const char* kComboScript =
 /// A player who reacts to nothing, from frame `from` to `to` (frames of 0.05 s): every 2.1 s a
 /// chain of three blows (J 0.3 s apart), a few steps toward the boss (W: the storm's boss slips out
 /// of reach) and a dodge (O) before the next chain. The blows also answer every QTE and the
-/// closing's wait, both of which hint the attack button.
+/// closing's wait, both of which hint the attack button; on a screen they press nothing.
 inline std::string Rhythm(int from, int to) {
     std::string script;
     for (int f = from; f < to; f += 42) {

@@ -46,8 +46,8 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     const std::string script =
         "1 click 同意\n8 click 主菜单开始游戏\n30 key J down\n31 key J up\n"
         "140 stick 1 0\n142 stick 0 0\n" +
-        Rhythm(180, 7300) + "7400 click 结束语退出\n";
-    const std::vector<EventLine> events = Headless(7440, script, kFrames);
+        Rhythm(180, 7900) + "8000 click 结束语退出\n";
+    const std::vector<EventLine> events = Headless(8040, script, kFrames);
 
     EXPECT_EQ(Values(events, "progress", "state"),
               (std::vector<std::string>{"主菜单", "ShowTime", "阶段1", "ShowTime", "阶段2", "阶段3", "阶段4", "阶段5",

@@ -6,6 +6,7 @@
 #include "engine/render/ui_batch.h"
 #include "engine/ui/ui_atlas.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 
@@ -124,6 +125,8 @@ void UiLayer::Build(UiBatch& batch, Vec2 screenPixels) {
         for (UiCanvas* canvas : canvases_) canvas->GetObject().GetComponentsInChildren(texts, true);
         for (UiText* text : texts) atlas.AddText(text->text);
     }
+    const UiButton* focused = world_.System<UiNavigation>().Focused();
+    focusedObject_ = focused ? &focused->GetObject() : nullptr;
     for (UiCanvas* canvas : canvases_) {
         if (!canvas->IsActiveAndEnabled()) continue;
         Draw(batch, canvas->GetObject().GetTransform(), canvas->Placement(screenPixels));
@@ -163,7 +166,19 @@ void UiLayer::Draw(UiBatch& batch, const Transform& node, const UiPlacement& par
                      text->color);
         }
         Draw(batch, *child, here);
+        if (const UiButton* focused = world_.System<UiNavigation>().Focused();
+            focused && &focused->GetObject() == &object)
+            DrawFocusFrame(batch, here);
     }
+}
+
+void UiLayer::DrawFocusFrame(UiBatch& batch, const UiPlacement& button) {
+    const UiScreen* screen = world_.System<UiNavigation>().FrontScreen();
+    if (!screen) return;  // a focus always has its screen
+    UiPlacement frame = button;
+    frame.min -= Vec2(screen->highlightMargin);
+    frame.max += Vec2(screen->highlightMargin);
+    NineSlice(batch, frame, atlas_->Shape(UiShape::Outline), screen->highlightBorder, screen->highlight);
 }
 
 std::optional<UiPlacement> UiLayer::PlacementOf(const RectTransform& rect, Vec2 screenPixels) const {

@@ -7,7 +7,8 @@
 //   16:9 image shows exactly the reference area and a wider or taller one shows more.
 // - Drawing order: canvases in creation order; in a canvas, depth first in child order, each
 //   object's image before its text, parents before children. Inactive objects (and their
-//   subtrees) and disabled components draw nothing.
+//   subtrees) and disabled components draw nothing. The focused button (ui_focus.h) gets its
+//   outline after its subtree.
 // - The layer fills the world's UiBatch when the renderer asks (render/ui_batch.h). The atlas is
 //   made at the first draw: the font opens then and the glyphs of every text in the scene are
 //   rasterised at once; a font that cannot be read is one error in the log and text draws
@@ -30,6 +31,7 @@ namespace vek::engine {
 class UiAtlas;
 class UiBatch;
 class UiButton;
+class Object;
 class Transform;
 
 class UiCanvas : public Component {
@@ -64,9 +66,12 @@ private:
     friend class UiCanvas;
     void Build(UiBatch& batch, Vec2 screenPixels);
     void Draw(UiBatch& batch, const Transform& node, const UiPlacement& parent);
+    /// The keyboard and pad focus's outline around a button (ui_focus.h).
+    void DrawFocusFrame(UiBatch& batch, const UiPlacement& button);
 
     World& world_;
-    std::vector<UiCanvas*> canvases_;  // creation order
+    std::vector<UiCanvas*> canvases_;        // creation order
+    const Object* focusedObject_ = nullptr;  // the focused button's, during a Build
     std::unique_ptr<UiAtlas> atlas_;
     bool fontTried_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_animator.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_layer.h"
 #include "engine/ui/ui_text.h"
@@ -84,6 +85,19 @@ void RegisterUiTypes(TypeRegistry& registry) {
         .Field("operation", &UiButton::operation)
         .Validate([](const UiButton& b, ValidationContext& v) {
             if (b.operation.empty()) v.Error("operation", "a button needs the name of the operation it runs");
+        });
+
+    registry.Component<UiScreen>("UiScreen")
+        .Field("first", &UiScreen::first)
+        .Field("layer", &UiScreen::layer)
+        .Field("highlight", &UiScreen::highlight)
+        .Field("highlightBorder", &UiScreen::highlightBorder)
+        .Field("highlightMargin", &UiScreen::highlightMargin)
+        .Validate([](const UiScreen& s, ValidationContext& v) {
+            if (!(s.highlightBorder >= 0.0f) || !std::isfinite(s.highlightBorder))
+                v.Error("highlightBorder", "must be finite units >= 0");
+            if (!(s.highlightMargin >= 0.0f) || !std::isfinite(s.highlightMargin))
+                v.Error("highlightMargin", "must be finite units >= 0");
         });
 
     registry.Enum<UiProperty>("UiProperty", {{"anchoredPosition.x", 0},
