@@ -13,13 +13,15 @@ namespace {
 
 using TreesInPlay = VekTest;
 
-/// The boss's skills of a run other than its rests ("Idle", "Idle2"), in order.
+/// The boss's skills of a run other than its rests ("Idle", "Idle2"), in order; they point into
+/// `events`, which must outlive them.
 std::vector<const EventLine*> BossDecisions(const std::vector<EventLine>& events) {
     std::vector<const EventLine*> out;
     for (const EventLine& e : events)
         if (e.kind == "skill" && e.Field("actor") == "Boss" && !e.Field("name").starts_with("Idle")) out.push_back(&e);
     return out;
 }
+std::vector<const EventLine*> BossDecisions(std::vector<EventLine>&&) = delete;
 
 int CountLog(const std::vector<EventLine>& events, const std::string& message) {
     return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const EventLine& e) {
@@ -58,8 +60,8 @@ TEST_F(TreesInPlay, ALungeThatReachesThePlayerBreaksIntoACut) {
 }
 
 TEST_F(TreesInPlay, OrbVolleysOfTheStormPhaseComeInPairs) {
-    const std::vector<const EventLine*> decisions =
-        BossDecisions(Headless(900, kTakeTheStick, {"--leveltest", "第四阶段"}));
+    const std::vector<EventLine> events = Headless(900, kTakeTheStick, {"--leveltest", "第四阶段"});
+    const std::vector<const EventLine*> decisions = BossDecisions(events);
     int volleys = 0;
     for (size_t i = 0; i < decisions.size(); ++i) {
         if (decisions[i]->Field("name") != "OrbVolley") continue;
@@ -73,8 +75,9 @@ TEST_F(TreesInPlay, OrbVolleysOfTheStormPhaseComeInPairs) {
 
 TEST_F(TreesInPlay, TheFinaleRestsLongerAfterAPounceThanAfterACloseBlow) {
     // The player backs away at once: the boss pounces from afar, then strikes close.
-    const std::vector<const EventLine*> decisions = BossDecisions(
-        Headless(1000, "0 stick 1 0\n2 stick 0 0\n10 stick 0 -1\n120 stick 0 0\n", {"--leveltest", "第五阶段"}));
+    const std::vector<EventLine> events =
+        Headless(1000, "0 stick 1 0\n2 stick 0 0\n10 stick 0 -1\n120 stick 0 0\n", {"--leveltest", "第五阶段"});
+    const std::vector<const EventLine*> decisions = BossDecisions(events);
     bool pounced = false, struckClose = false;
     for (size_t i = 0; i + 1 < decisions.size(); ++i) {
         const std::string name = decisions[i]->Field("name");
