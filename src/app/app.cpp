@@ -126,7 +126,9 @@ int Validate(const std::filesystem::path& root, std::ostream& out, std::ostream&
     const std::vector<std::string> unused = UnusedGameKinds(root);
     if (!unused.empty()) {
         err << "vek: warning: " << unused.size() << (unused.size() == 1 ? " kind is" : " kinds are")
-            << " registered but named by no content file (`type:`); the code behind them never runs:\n";
+            << " registered but named by no content file (`type:`); the code behind them never runs"
+            << " (kinds that by their description do nothing at run time are exempt: data nothing reads,"
+            << " hooks that do nothing, passes that draw nothing):\n";
         for (const std::string& kind : unused) err << "vek: warning: unused kind " << kind << '\n';
     }
     if (errors.empty()) {

@@ -5,6 +5,7 @@
 #include "app/debug_overlay.h"
 #include "app/hot_reload.h"
 #include "engine/content/content.h"
+#include "engine/core/assert.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/store/data_dir.h"
@@ -17,7 +18,9 @@
 #include "game/game_types.h"
 #include "game/settings/player_settings.h"
 
+#include <algorithm>
 #include <ostream>
+#include <string_view>
 
 namespace vek::app {
 
@@ -147,9 +150,28 @@ std::vector<std::string> ValidateGameContent(const std::filesystem::path& root) 
 }
 
 std::vector<std::string> UnusedGameKinds(const std::filesystem::path& root) {
+    // Kinds that by their description do nothing at run time: they load, so content written for
+    // them stays valid, but naming one could only be for show.
+    static constexpr std::string_view kInertKinds[] = {
+        "ActorList",                // a data asset nothing reads
+        "BattleCamera",             // data only: it claims its instance and nothing reads it
+        "CameraLevel2Clip",         // every hook of its behaviour does nothing
+        "CameraLevel2Track",        // binds to nothing and holds only CameraLevel2Clip
+        "CustomRenderPassFeature",  // a placeholder pass that does nothing
+        "SetSkillCommand2D",        // a tree task that plays nothing and keeps no result
+        "ShakeManager",             // data only: one impulse source nothing fires
+        "SkillList",                // a data asset nothing reads
+        "TransitionLibrary",        // skills carry it for the authoring side; nothing reads it
+        "TutorialRenderFeature",    // a placeholder pass that blits an empty source: draws nothing
+    };
     engine::TypeRegistry registry;
     game::RegisterGameTypes(registry);
-    return engine::UnusedKinds(root, registry);
+    for (std::string_view kind : kInertKinds)
+        VEK_ASSERT(registry.Find(kind) != nullptr, "an exempted kind is no longer registered");
+    std::vector<std::string> unused = engine::UnusedKinds(root, registry);
+    std::erase_if(
+        unused, [](const std::string& name) { return std::ranges::find(kInertKinds, name) != std::end(kInertKinds); });
+    return unused;
 }
 
 }  // namespace vek::app

@@ -74,7 +74,9 @@ private:
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& root);
 
 /// The kinds the game registers that no content file under `root` names by `type:`, in name
-/// order.
+/// order, less the inert ones: kinds that by their description do nothing at run time (data
+/// nothing reads, hooks that do nothing, passes that draw nothing), which content could only name
+/// for show.
 std::vector<std::string> UnusedGameKinds(const std::filesystem::path& root);
 
 }  // namespace vek::app

@@ -20,18 +20,26 @@ TEST_F(VekCommand, ValidatesTheShippedContent) {
     EXPECT_NE(run.out.find("content ok"), std::string::npos) << run.out;
 }
 
-// A kind that no content file names warns on stderr, one line each, and the content stays valid.
+// A kind that no content file names warns on stderr, one line each, and the content stays valid;
+// the kinds that do nothing at run time, which the shipped content leaves out, never warn.
 TEST_F(VekCommand, ValidationWarnsOfKindsNoContentNames) {
     EditContent("templates/props.yaml",
                 "components:\n      - {type: BuildingRot, 旋转速度: [0, 0.25, 0], 初始旋转值: [0, 0, 0]}\n",
                 "components: []\n");
 
     const ProcessResult shipped = Vek({"--validate", "--content", VEK_CONTENT_DIR});
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.out << shipped.err;
     EXPECT_EQ(shipped.err.find("unused kind BuildingRot\n"), std::string::npos) << shipped.err;
+    for (const char* inert :
+         {"ActorList", "BattleCamera", "CameraLevel2Clip", "CameraLevel2Track", "CustomRenderPassFeature",
+          "SetSkillCommand2D", "ShakeManager", "SkillList", "TransitionLibrary", "TutorialRenderFeature"})
+        EXPECT_EQ(shipped.err.find("unused kind " + std::string(inert) + "\n"), std::string::npos) << shipped.err;
+
     const ProcessResult run = Vek({"--validate", "--content", content_.string()});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("content ok"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("named by no content file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("do nothing at run time are exempt"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("vek: warning: unused kind BuildingRot\n"), std::string::npos) << run.err;
 }
 
