@@ -17,9 +17,9 @@ using Roll = VekTest;
 std::string DodgeScript(const std::string& stick, int second) {
     std::string script =
         "190 key J down\n193 key J up\n220 key J down\n223 key J up\n250 key J down\n253 key J up\n"
-        "332 stick " + stick + "\n334 key O down\n335 key O up\n";
-    if (second > 0)
-        script += std::to_string(second) + " key O down\n" + std::to_string(second + 1) + " key O up\n";
+        "332 stick " +
+        stick + "\n334 key O down\n335 key O up\n";
+    if (second > 0) script += std::to_string(second) + " key O down\n" + std::to_string(second + 1) + " key O up\n";
     return script + "370 stick 0 0\n";
 }
 
@@ -52,5 +52,15 @@ TEST_F(Roll, ADodgeAloneOrASecondPressOutsideItsLastPartDoesNotRoll) {
             EXPECT_EQ(move.rfind("Roll", 0), std::string::npos) << move;
     }
 }
+
+TEST_F(Roll, AnAttackPressedLateInTheRollStartsTheChainAgain) {
+    // The roll starts as the dodge ends; the boss's cut meets the dodge (a perfect dodge, time at
+    // half speed for a while), so the roll's last part opens near frame 390.
+    std::vector<std::string> moves = Moves(Fight(420, DodgeScript("-1 0", 346) + "388 key J down\n389 key J up\n"));
+    ASSERT_GE(moves.size(), 3u);
+    EXPECT_EQ(moves[1], "Roll");
+    EXPECT_EQ(moves[2], "A1");
+}
+
 }  // namespace
 }  // namespace vek::e2e
