@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz/) with clang in build-fuzz/ and runs each for SECONDS
-# (default 60): the content loader, the input-script parser and the store's file handling.
+# Builds the libFuzzer targets (fuzz/) with clang in build-fuzz/ and runs them side by side, each
+# for SECONDS (default 60): the content loader, the input-script parser and the store's file
+# handling.
 # Seeds come from the shipped content and scripts at each run; what the fuzzer adds stays in
 # build-fuzz/corpus/ for the next run. A crash stops the script with its input saved as
 # build-fuzz/crash-<target>-*: rerun it with `build-fuzz/vek_fuzz_<target> FILE`.
@@ -31,12 +32,24 @@ VEK_FUZZ_SEEDS="$corpus/store" "$dir/vek_fuzz_store"
 export TMPDIR="$(cd "$dir" && pwd)/tmp"
 rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 trap 'rm -rf "$TMPDIR"' EXIT
+pids=()
 for target in "${targets[@]}"; do
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$dir/crash-$target-")
   [[ "$target" == content ]] && options+=(-dict=fuzz/yaml.dict)
   echo "fuzz: $target for ${seconds} s"
-  "$dir/vek_fuzz_$target" "${options[@]}" "$corpus/$target" 2>"$dir/$target.log" ||
-    { tail -n 60 "$dir/$target.log" >&2; echo "fuzz: $target failed; see $dir/$target.log" >&2; exit 1; }
-  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$dir/$target.log" | sed "s/^/fuzz: $target /"
+  "$dir/vek_fuzz_$target" "${options[@]}" "$corpus/$target" 2>"$dir/$target.log" &
+  pids+=("$!")
 done
+failed=0
+for i in "${!targets[@]}"; do
+  target="${targets[$i]}"
+  if wait "${pids[$i]}"; then
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$dir/$target.log" | sed "s/^/fuzz: $target /"
+  else
+    tail -n 60 "$dir/$target.log" >&2
+    echo "fuzz: $target failed; see $dir/$target.log" >&2
+    failed=1
+  fi
+done
+exit "$failed"
