@@ -38,6 +38,10 @@ const float* MaterialValue(const Material& material, const MaterialUniform& unif
 /// source's default); textures are left to the caller.
 void UploadMaterialValue(const MaterialUniform& uniform, const float* value);
 
+/// Samples the 2D texture bound now with `filter` (GL_LINEAR or GL_NEAREST) both ways and clamps
+/// it at its edges: how every texture the renderer makes is read.
+void SetTextureSampling(int filter);
+
 class GlProgram {
 public:
     static std::unique_ptr<GlProgram> Build(const ShaderSource& source, std::string& error);

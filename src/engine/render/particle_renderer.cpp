@@ -135,10 +135,7 @@ std::unique_ptr<ParticleRenderer> ParticleRenderer::Create(std::string& error) {
     glGenTextures(1, &gl.dot);
     glBindTexture(GL_TEXTURE_2D, gl.dot);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, kDotSize, kDotSize, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetTextureSampling(GL_LINEAR);
 
     constexpr std::array<float, 8> kCorners{-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &gl.vao);

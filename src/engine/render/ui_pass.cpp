@@ -94,10 +94,7 @@ void UiPass::Draw(UiBatch& batch, int width, int height) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, batch.AtlasSize(), batch.AtlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
                      batch.Atlas());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetTextureSampling(GL_LINEAR);
         gl.uploaded = batch.AtlasRevision();
         gl.textureSize = batch.AtlasSize();
     }
