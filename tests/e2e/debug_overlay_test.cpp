@@ -1,8 +1,7 @@
 // The debug overlay in a screenshot: a `key F1 down` line of the input script shows it (and the
 // collider view) in --screenshot runs as in the window.
 #include "e2e/e2e_fixture.h"
-
-#include <stb_image.h>
+#include "e2e/picture.h"
 
 namespace vek::e2e {
 namespace {
@@ -14,24 +13,21 @@ protected:
     /// Mean brightness (0..255) of the overlay's panel area in a screenshot of frame 20 of phase 3.
     double PanelBrightness(const std::string& name, const std::string& script) {
         const fs::path file = Path(name + ".png");
-        ProcessResult run = Vek({"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame", "20",
-                                 "--leveltest", "第三阶段", "--input", Write(name + ".txt", script).string()},
-                                {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+        const ProcessResult run =
+            Screenshot(file, 20, {"--leveltest", "第三阶段", "--input", Write(name + ".txt", script).string()});
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
-        if (!data) {
-            ADD_FAILURE() << file << ": " << stbi_failure_reason();
+        const Picture picture = LoadPicture(file);
+        if (!picture) {
+            ADD_FAILURE() << picture.error;
             return 0.0;
         }
         double sum = 0.0;
         int count = 0;
         for (int y = 180; y < 300; ++y)
             for (int x = 20; x < 420; ++x, ++count) {
-                const stbi_uc* p = data + (static_cast<size_t>(y) * width + x) * 3;
+                const unsigned char* p = picture.At(x, y);
                 sum += (p[0] + p[1] + p[2]) / 3.0;
             }
-        stbi_image_free(data);
         return sum / count;
     }
 };

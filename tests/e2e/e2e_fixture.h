@@ -5,6 +5,9 @@
 #include "e2e/e2e_scripts.h"
 #include "e2e/event_lines.h"
 #include "e2e/run_process.h"
+#include "engine/core/log.h"
+#include "engine/store/data_dir.h"
+#include "engine/store/store.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -65,6 +68,25 @@ protected:
         options.setEnv.emplace_back("VEK_DATA_DIR", (dir_ / "data").string());
         options.unsetEnv.push_back("VEK_CONTENT_DIR");
         return RunProcess(VEK_BINARY, args, options);
+    }
+
+    /// Writes the keys a playthrough leaves after the fourth phase into the data folder: consent
+    /// given, continue from checkpoint 5 (the next start is phase 5's entrance).
+    void FromCheckpointFive() const {
+        engine::Log log;
+        auto keys = engine::KeyValueStore::Open(Path("data") / engine::kStoreFileName, log);
+        keys->Set("隐私条款", 1);
+        keys->Set("是否从主菜单开始", 0);
+        keys->Set("阶段", 5);
+    }
+
+    /// A screenshot run on `content_` through SDL's offscreen driver: frame `atFrame` (with
+    /// `extra` arguments) written to `file`.
+    ProcessResult Screenshot(const std::filesystem::path& file, int atFrame, std::vector<std::string> extra) const {
+        std::vector<std::string> args{"--content",   content_.string(), "--screenshot",
+                                      file.string(), "--at-frame",      std::to_string(atFrame)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Vek(args, {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
     }
 
     /// A headless run of `frames` frames with `script` on `content_`; returns its parsed event log.

@@ -2,8 +2,7 @@
 // the operation of the button it presses.
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
-
-#include <stb_image.h>
+#include "e2e/picture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -85,23 +84,19 @@ TEST_F(Interface, AClickOnAButtonWhoseOperationTheGameLacksIsAWarning) {
 
 TEST_F(Interface, TheHudsChineseLabelIsDrawnOnItsPanel) {
     const fs::path file = Path("hud.png");
-    const ProcessResult run =
-        Vek({"--content", VEK_CONTENT_DIR, "--screenshot", file.string(), "--at-frame", "5", "--leveltest", "第三阶段"},
-            {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    const ProcessResult run = Screenshot(file, 5, {"--leveltest", "第三阶段"});
     if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL context: " << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(data, nullptr) << stbi_failure_reason();
+    const Picture picture = LoadPicture(file);
+    ASSERT_TRUE(picture) << picture.error;
     // The star-HP panel's label "血量" (top-left, rows from the top): light strokes on dark ink.
     int light = 0, dark = 0;
     for (int y = 30; y < 64; ++y)
         for (int x = 40; x < 100; ++x) {
-            const stbi_uc* p = data + (static_cast<size_t>(y) * width + x) * 3;
+            const unsigned char* p = picture.At(x, y);
             light += p[0] > 180 && p[1] > 180 && p[2] > 170;
             dark += p[0] < 40 && p[1] < 40 && p[2] < 50;
         }
-    stbi_image_free(data);
     EXPECT_GT(light, 60) << "the label's strokes";
     EXPECT_GT(dark, 800) << "the panel behind it";
 }

@@ -3,7 +3,7 @@
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
 
-#include <stb_image.h>
+#include "e2e/picture.h"
 
 #include <algorithm>
 
@@ -20,21 +20,19 @@ struct Region {
 
 /// Statistics of the part of the picture between the interface's corners.
 Region Measure(const fs::path& file, int x0, int y0, int x1, int y1) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 3);
+    const Picture picture = LoadPicture(file);
     Region r;
-    if (!data) return r;
+    if (!picture) return r;
     int grey = 0, danger = 0, count = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const stbi_uc* p = data + (static_cast<size_t>(y) * w + x) * 3;
+            const unsigned char* p = picture.At(x, y);
             grey += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 12;
             danger += p[0] > 190 && p[1] > 140 && p[0] - p[2] > 70;
             r.red += p[0];
             r.blue += p[2];
             ++count;
         }
-    stbi_image_free(data);
     r.dangerShare = static_cast<double>(danger) / count;
     r.greyShare = static_cast<double>(grey) / count;
     r.red /= count;
@@ -50,16 +48,13 @@ protected:
         // Each shot is a first launch: the consent panel is agreed to at once so that it leaves the picture.
         std::string script = "1 click 同意\n";
         if (!phase) script.append(kTakeTheStick).append(kComboScript);
-        std::vector<std::string> args{"--content",    content_.string(),
-                                      "--input",      Write("combo.txt", script).string(),
-                                      "--screenshot", file.string(),
-                                      "--at-frame",   std::to_string(frame),
-                                      "--data-dir",   Path("data" + std::to_string(frame)).string()};
+        std::vector<std::string> args{"--input", Write("combo.txt", script).string(), "--data-dir",
+                                      Path("data" + std::to_string(frame)).string()};
         if (phase)
             args.insert(args.end(), {"--leveltest", phase});
         else
             args.insert(args.end(), kFight.begin(), kFight.end());
-        ProcessResult run = Vek(args, {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+        ProcessResult run = Screenshot(file, frame, args);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         return file;
     }

@@ -1,8 +1,7 @@
 // `vek --screenshot FILE --at-frame N`: a PNG of the shipped scene, offscreen without any X server
 // (SDL's offscreen video driver, EGL on Mesa) and under Xvfb. And `vek` itself: the window loop.
 #include "e2e/e2e_fixture.h"
-
-#include <stb_image.h>
+#include "e2e/picture.h"
 
 #include <cstdlib>
 #include <unordered_map>
@@ -25,14 +24,14 @@ protected:
     /// The picture is the expected size and shows a scene, not a blank: many colours, none
     /// covering nearly everything, and the ground at the bottom differing from the top.
     static void ExpectAScene(const fs::path& file) {
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
-        ASSERT_NE(data, nullptr) << file << ": " << stbi_failure_reason();
+        const Picture picture = LoadPicture(file);
+        ASSERT_TRUE(picture) << picture.error;
+        const int width = picture.width, height = picture.height;
         EXPECT_EQ(width, kWidth);
         EXPECT_EQ(height, kHeight);
         std::unordered_map<uint32_t, int> colours;
         auto at = [&](int x, int y) {
-            const stbi_uc* p = data + (static_cast<size_t>(y) * width + x) * 3;
+            const unsigned char* p = picture.At(x, y);
             return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         };
         for (int y = 0; y < height; ++y)
@@ -42,7 +41,6 @@ protected:
         EXPECT_GE(colours.size(), 16u);
         EXPECT_LT(most, width * height * 8 / 10);
         EXPECT_NE(at(width / 2, 0), at(width / 2, height - 1));
-        stbi_image_free(data);
     }
 };
 

@@ -4,11 +4,7 @@
 // epilogue, and the image is colour graded.
 #include "e2e/e2e_fixture.h"
 
-#include "engine/core/log.h"
-#include "engine/store/data_dir.h"
-#include "engine/store/store.h"
-
-#include <stb_image.h>
+#include "e2e/picture.h"
 
 #include <algorithm>
 #include <string>
@@ -24,36 +20,23 @@ const std::vector<std::string> kFrames{"--dt", "0.05"};
 
 class TimelineKinds : public VekTest {
 protected:
-    /// The keys a playthrough leaves after the fourth phase: the next start is phase 5's entrance.
-    void FromCheckpointFive() const {
-        engine::Log log;
-        auto keys = engine::KeyValueStore::Open(Path("data") / engine::kStoreFileName, log);
-        keys->Set("隐私条款", 1);
-        keys->Set("是否从主菜单开始", 0);
-        keys->Set("阶段", 5);
-    }
-
     /// Mean colourfulness (largest minus smallest channel) over a screenshot of the duel (frame 10
     /// of phase 3).
     double Colourfulness(const std::string& name) {
         const fs::path file = Path(name);
-        ProcessResult run = Vek({"--content", content_.string(), "--screenshot", file.string(), "--at-frame", "10",
-                                 "--leveltest", "第三阶段"},
-                                {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+        const ProcessResult run = Screenshot(file, 10, {"--leveltest", "第三阶段"});
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
-        if (!data) {
-            ADD_FAILURE() << file << ": " << stbi_failure_reason();
+        const Picture picture = LoadPicture(file);
+        if (!picture) {
+            ADD_FAILURE() << picture.error;
             return 0.0;
         }
         double sum = 0.0;
-        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
         for (size_t i = 0; i < pixels; ++i) {
-            const stbi_uc* p = data + i * 3;
+            const unsigned char* p = picture.rgb.data() + i * 3;
             sum += double(std::max({p[0], p[1], p[2]})) - double(std::min({p[0], p[1], p[2]}));
         }
-        stbi_image_free(data);
         return sum / static_cast<double>(pixels);
     }
 };

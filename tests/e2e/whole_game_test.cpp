@@ -4,10 +4,6 @@
 // and its words, and the title again; and a death in phase 5 with the retry from its checkpoint.
 #include "e2e/e2e_fixture.h"
 
-#include "engine/core/log.h"
-#include "engine/store/data_dir.h"
-#include "engine/store/store.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -96,14 +92,7 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
 }
 
 TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToTheEnd) {
-    {
-        // The keys a playthrough leaves after the fourth phase: consent given, checkpoint 5.
-        engine::Log log;
-        auto keys = engine::KeyValueStore::Open(Path("data") / engine::kStoreFileName, log);
-        keys->Set("隐私条款", 1);
-        keys->Set("是否从主菜单开始", 0);
-        keys->Set("阶段", 5);
-    }
+    FromCheckpointFive();
     // Standing still: the boss's moves land three times. Then try again, and win.
     const std::string script = "380 click 角色死亡再试一次\n" + Rhythm(480, 2000) + "2100 click 结束语退出\n";
     const std::vector<EventLine> events = Headless(2140, script, kFrames);
