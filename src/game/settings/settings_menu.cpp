@@ -153,9 +153,9 @@ void SettingsMenu::Refresh() {
         ShowBinding(bindings_[a][1], s.Capturing(action, Device::Pad), PadButtonName(s.PadOf(action)));
     }
     // The screen closes on the game's Escape, which is whatever key the pause is bound to.
-    Show(hint_, s.CapturingAny()
-                    ? std::string("按下新的按键；已被占用的按键会与之互换。再点一次取消。")
-                    : fmt::format("点击键位后按下新的按键；{} 返回。", engine::KeyName(s.KeyOf(Action::Pause))));
+    Show(hint_, s.CapturingAny() ? std::string("按下新的按键；已被占用的按键会与之互换。再点一次取消。")
+                                 : fmt::format("选中键位，确认（回车、手柄 A 或点击）后按下新的按键；{} 返回。",
+                                               engine::KeyName(s.KeyOf(Action::Pause))));
 }
 
 void RegisterSettingsTypes(engine::TypeRegistry& registry) {
