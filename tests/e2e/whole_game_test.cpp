@@ -54,6 +54,15 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     EXPECT_EQ(Values(events, "store", "value", "key", "隐私条款"), (std::vector<std::string>{"1"}));
     EXPECT_EQ(Values(events, "scene", "name").size(), 2u) << "one load at start, one after the closing words";
 
+    // Pressed (the player's gauge above 72), the boss roars once in each of the fight phases 2 to 4.
+    std::vector<std::string> roaredIn;
+    std::string progress;
+    for (const EventLine& e : events) {
+        if (e.kind == "progress") progress = e.Field("state");
+        if (e.kind == "skill" && e.Field("name") == "Roar") roaredIn.push_back(progress);
+    }
+    EXPECT_EQ(roaredIn, (std::vector<std::string>{"阶段2", "阶段3", "阶段4"}));
+
     // The title theme, the music of phase 1 and of phase 2 (on into phase 3), the phase-4
     // playlist, then the finale's alone until the closing's, and the title theme after the reload.
     const std::vector<std::string> music = Values(events, "music", "index");
