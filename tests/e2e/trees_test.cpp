@@ -1,6 +1,6 @@
 // The shipped decision layers in play: the storm's music, the boss's lunge that breaks into a cut,
-// its paired orb volleys, its roar when pressed, the finale's longer rest after a pounce, and the
-// player's guard that puts a lifted player back on the floor.
+// its paired orb volleys, its roar when pressed, the finale's longer rest after a pounce and its
+// close blows taking turns, and the player's guard that puts a lifted player back on the floor.
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
 
@@ -127,6 +127,10 @@ TEST_F(TreesInPlay, TheFinaleRestsLongerAfterAPounceThanAfterACloseBlow) {
         Headless(1000, "0 stick 1 0\n2 stick 0 0\n10 stick 0 -1\n120 stick 0 0\n", {"--leveltest", "第五阶段"});
     const std::vector<const EventLine*> decisions = BossDecisions(events);
     bool pounced = false, struckClose = false;
+    std::vector<std::string> closeBlows;
+    for (const EventLine* e : decisions)
+        if (e->Field("name") == "Crush" || e->Field("name") == "Sweep5") closeBlows.push_back(e->Field("name"));
+    EXPECT_EQ(closeBlows, (std::vector<std::string>{"Crush", "Sweep5"})) << "the close blows take turns";
     for (size_t i = 0; i + 1 < decisions.size(); ++i) {
         const std::string name = decisions[i]->Field("name");
         const double gap = decisions[i + 1]->time - decisions[i]->time;
