@@ -1,10 +1,11 @@
 // The shipped decision layers in play: the storm's music, the boss's lunge that breaks into a cut,
-// its paired orb volleys, the finale's longer rest after a pounce, and the player's guard that
-// puts a lifted player back on the floor.
+// its paired orb volleys, its roar when pressed, the finale's longer rest after a pounce and its
+// close blows taking turns, and the player's guard that puts a lifted player back on the floor.
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,63 @@ TEST_F(TreesInPlay, OrbVolleysOfTheStormPhaseComeInPairs) {
     EXPECT_GE(volleys, 2);
 }
 
+TEST_F(TreesInPlay, ThePressedBossRoarsOnceAboveSeventyTwoAndTheRoarReadiesItsCuts) {
+    // The combo's three blows bring the gauge to the first blow's gift + 8 (3 and 5). Cuts cool down for 30 s
+    // here, so a cut soon after the first one shows the roar's readying.
+    struct Case {
+        int gift;
+        bool roars;
+    } cases[] = {{64, false}, {65, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gift);
+        std::filesystem::remove_all(Path("content"));
+        content_ = VEK_CONTENT_DIR;
+        EditContent("trees/boss.yaml", "cd: 2.5}", "cd: 30}");
+        EditContent("trees/boss.yaml", "cd: 2.5}", "cd: 30}");
+        EditContent("sequences/player/A1.yaml", "{type: MPMarker, MP: 3, time: 0.1}",
+                    "{type: MPMarker, MP: " + std::to_string(c.gift) + ", time: 0.1}");
+        std::filesystem::remove_all(Path("data"));
+        const std::vector<EventLine> events = Fight(600, kComboScript);
+        const std::vector<const EventLine*> decisions = BossDecisions(events);
+        std::vector<const EventLine*> roars, cuts;
+        for (const EventLine* e : decisions) {
+            if (e->Field("name") == "Roar") roars.push_back(e);
+            if (e->Field("name") == "LeftCut" || e->Field("name") == "RightCut" || e->Field("name") == "UpCut")
+                cuts.push_back(e);
+        }
+        ASSERT_FALSE(cuts.empty()) << "the opening cut";
+        if (!c.roars) {
+            EXPECT_TRUE(roars.empty());
+            EXPECT_EQ(CountLog(events, "Boss: roars, pressed"), 0);
+            for (const EventLine* cut : cuts) EXPECT_LT(cut->time - cuts[0]->time, 1.2) << "only its return sweep";
+            continue;
+        }
+        ASSERT_EQ(roars.size(), 1u) << "once in the phase";
+        EXPECT_EQ(CountLog(events, "Boss: roars, pressed"), 1);
+        // Its tell: a flare as it starts, then the ground shakes.
+        const EventLine* tell = Find(events, "effect", "name", "BossTell", roars[0]->frame - 1);
+        ASSERT_NE(tell, nullptr);
+        EXPECT_LE(tell->frame, roars[0]->frame + 8);
+        const EventLine* shake = Find(events, "shake", "", "", roars[0]->frame);
+        ASSERT_NE(shake, nullptr);
+        EXPECT_NEAR(shake->time - roars[0]->time, 0.6, 0.05);
+        const auto next = std::find(decisions.begin(), decisions.end(), roars[0]) + 1;
+        ASSERT_NE(next, decisions.end());
+        EXPECT_TRUE(std::find(cuts.begin(), cuts.end(), *next) != cuts.end()) << (*next)->Field("name");
+        EXPECT_NEAR((*next)->time - roars[0]->time, 1.6, 0.1) << "the cut follows the roar at once";
+    }
+}
+
 TEST_F(TreesInPlay, TheFinaleRestsLongerAfterAPounceThanAfterACloseBlow) {
     // The player backs away at once: the boss pounces from afar, then strikes close.
     const std::vector<EventLine> events =
         Headless(1000, "0 stick 1 0\n2 stick 0 0\n10 stick 0 -1\n120 stick 0 0\n", {"--leveltest", "第五阶段"});
     const std::vector<const EventLine*> decisions = BossDecisions(events);
     bool pounced = false, struckClose = false;
+    std::vector<std::string> closeBlows;
+    for (const EventLine* e : decisions)
+        if (e->Field("name") == "Crush" || e->Field("name") == "Sweep5") closeBlows.push_back(e->Field("name"));
+    EXPECT_EQ(closeBlows, (std::vector<std::string>{"Crush", "Sweep5"})) << "the close blows take turns";
     for (size_t i = 0; i + 1 < decisions.size(); ++i) {
         const std::string name = decisions[i]->Field("name");
         const double gap = decisions[i + 1]->time - decisions[i]->time;

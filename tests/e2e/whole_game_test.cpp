@@ -54,6 +54,15 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     EXPECT_EQ(Values(events, "store", "value", "key", "隐私条款"), (std::vector<std::string>{"1"}));
     EXPECT_EQ(Values(events, "scene", "name").size(), 2u) << "one load at start, one after the closing words";
 
+    // Pressed (the player's gauge above 72), the boss roars once in each of the fight phases 2 to 4.
+    std::vector<std::string> roaredIn;
+    std::string progress;
+    for (const EventLine& e : events) {
+        if (e.kind == "progress") progress = e.Field("state");
+        if (e.kind == "skill" && e.Field("name") == "Roar") roaredIn.push_back(progress);
+    }
+    EXPECT_EQ(roaredIn, (std::vector<std::string>{"阶段2", "阶段3", "阶段4"}));
+
     // The title theme, the music of phase 1 and of phase 2 (on into phase 3), the phase-4
     // playlist, then the finale's alone until the closing's, and the title theme after the reload.
     const std::vector<std::string> music = Values(events, "music", "index");
@@ -68,10 +77,12 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     const EventLine* rise = Find(events, "skill", "name", "Rise");
     ASSERT_NE(rise, nullptr);
     EXPECT_GE(rise->frame, Find(events, "progress", "state", "阶段5")->frame);
+    // The boss's decisions begin phase 5 as the rise's roar dies down, and only once.
+    EXPECT_EQ(Values(events, "ui", "state", "state", "血量展开").size(), 1u);
     const EventLine* stars = Find(events, "ui", "state", "血量展开");
     ASSERT_NE(stars, nullptr);
-    EXPECT_GT(stars->frame, rise->frame);
-    EXPECT_NE(Find(events, "phase", "value", "5"), nullptr);
+    EXPECT_NEAR(stars->time - rise->time, 3.6, 0.06);
+    EXPECT_EQ(Values(events, "phase", "value", "actor", "Boss"), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_NE(Find(events, "tag", "tag", "Level5"), nullptr);
     const EventLine* stagger = Find(events, "skill", "name", "Stagger5", stars->frame);
     ASSERT_NE(stagger, nullptr);
@@ -127,6 +138,7 @@ TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToThe
     const EventLine* again = Find(events, "progress", "state", "阶段5", retry->frame);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(Find(events, "ui", "state", "血量展开", again->frame), nullptr) << "three stars again";
+    EXPECT_EQ(Values(events, "ui", "state", "state", "血量展开").size(), 2u) << "once for each rise";
     EXPECT_EQ(Values(events, "store", "value", "key", "END"), (std::vector<std::string>{"1"}));
     EXPECT_EQ(Find(events, "skill", "name", "Death", again->frame), nullptr);
 }
