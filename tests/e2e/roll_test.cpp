@@ -1,8 +1,9 @@
-// The player's roll in the shipped fight: the dodge pressed again while a dodge plays rolls as the
-// dodge ends, and the stick decides which roll.
+// The player's dodges in the shipped fight: the dodge pressed again while a dodge plays rolls as
+// the dodge ends, and the stick decides which roll; a dodge out of a light cut follows its sweep.
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,41 @@ TEST_F(Roll, AnAttackPressedLateInTheRollStartsTheChainAgain) {
     ASSERT_GE(moves.size(), 3u);
     EXPECT_EQ(moves[1], "Roll");
     EXPECT_EQ(moves[2], "A1");
+}
+
+// A dodge out of a light cut's recovery: with the stick at rest it slips forward past the side
+// the blade swept (A1 right, A2 left), turned sideways near the boss; a held stick still picks
+// the way. A boss reeling sideways from the cut breaks out with its counter.
+TEST_F(Roll, ADodgeOutOfALightCutFollowsTheSweepAndInvitesTheCounterOfAReelingBoss) {
+    struct Case {
+        const char* phase;
+        const char* script;  // after the stick is taken back from the scripted walk
+        const char* dash;
+        bool counter;
+    };
+    const Case cases[] = {
+        {"第三阶段", "190 key J down\n193 key J up\n212 key O down\n215 key O up\n", "DashRight", true},
+        {"第三阶段", "190 key J down\n193 key J up\n212 key J down\n215 key J up\n234 key O down\n237 key O up\n",
+         "DashLeft", true},
+        {"第三阶段", "190 key J down\n193 key J up\n208 stick 0 -1\n212 key O down\n215 key O up\n", "DashDown", true},
+        // The approach: the boss stands far off, hidden and at rest.
+        {"第一阶段", "100 key J down\n103 key J up\n122 key O down\n125 key O up\n", "DashUpRight", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.phase) + " " + c.dash);
+        const std::vector<EventLine> events =
+            Headless(260, kTakeTheStick + std::string(c.script), {"--leveltest", c.phase});
+        auto dash = std::find_if(events.begin(), events.end(), [](const EventLine& e) {
+            return e.kind == "skill" && e.Field("actor") == "主角" && e.Field("name").starts_with("Dash");
+        });
+        ASSERT_NE(dash, events.end());
+        EXPECT_EQ(dash->Field("name"), c.dash);
+        const bool countered = std::any_of(events.begin(), events.end(), [&](const EventLine& e) {
+            return e.kind == "skill" && e.Field("actor") == "Boss" && e.Field("name") == "CounterAttack" &&
+                   e.frame == dash->frame;
+        });
+        EXPECT_EQ(countered, c.counter);
+    }
 }
 
 }  // namespace

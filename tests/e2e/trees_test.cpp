@@ -157,5 +157,28 @@ TEST_F(TreesInPlay, APlayerLiftedOffTheGroundIsSetBackOnTheFloor) {
     EXPECT_GT(CountLog(Headless(320, script, {"--leveltest", "第二阶段"}), guard), 0);
 }
 
+// The approach's joystick hint follows the player's way east, whatever device moves it: the
+// scripted walk and the keys clear it, standing 2 s or pushing back west brings it back, and the
+// duel never shows it.
+TEST_F(TreesInPlay, TheApproachHintPointsEastWhileThePlayerIsNotOnTheWay) {
+    auto hints = [](const std::vector<EventLine>& events) {
+        std::vector<std::pair<int64_t, std::string>> out;
+        for (const EventLine& e : events)
+            if (e.kind == "ui" && e.Field("animator") == "摇杆提示") out.emplace_back(e.frame, e.Field("state"));
+        return out;
+    };
+    // Frames 0-60: the scripted walk east. 120: the stick taken and released; W alone (toward
+    // the hidden boss) from 200 is no way east; D from 300; A (west) from 360.
+    const std::string script =
+        "60 stick 1 0\n62 stick 0 0\n200 key W down\n230 key W up\n300 key D down\n330 key D up\n"
+        "360 key A down\n380 key A up\n";
+    const std::vector<std::pair<int64_t, std::string>> approach =
+        hints(Headless(400, script, {"--leveltest", "第一阶段"}));
+    EXPECT_EQ(approach, (std::vector<std::pair<int64_t, std::string>>{
+                            {0, "Idle"}, {183, "摇杆提示右"}, {302, "Idle"}, {362, "摇杆提示右"}}));
+    for (const auto& [frame, state] : hints(Headless(300, kTakeTheStick, {"--leveltest", "第二阶段"})))
+        EXPECT_EQ(state, "Idle") << "frame " << frame;
+}
+
 }  // namespace
 }  // namespace vek::e2e
