@@ -124,6 +124,15 @@ TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToThe
     }
     EXPECT_TRUE(InOrder(stars, {"血量展开", "血量剩2", "血量剩1", "血量剩0"})) << ::testing::PrintToString(stars);
     EXPECT_EQ(blows, 3) << "three blows, three stars";
+    // The blow that leaves the last star turns the music to the last stand's piece, once.
+    const EventLine* lastStar = Find(events, "ui", "state", "血量剩1");
+    ASSERT_NE(lastStar, nullptr);
+    const EventLine* lastStandMusic = Find(events, "music", "index", "2");
+    ASSERT_NE(lastStandMusic, nullptr);
+    EXPECT_GE(lastStandMusic->frame, lastStar->frame);
+    EXPECT_LT(lastStandMusic->frame, death->frame);
+    const EventLine* musicAgain = Find(events, "music", "index", "2", lastStandMusic->frame);
+    EXPECT_TRUE(musicAgain == nullptr || musicAgain->frame > death->frame) << "once in a fight";
     const EventLine* screen = Find(events, "ui", "state", "角色死亡", death->frame);
     ASSERT_NE(screen, nullptr);
     EXPECT_NE(Find(events, "log", "msg", "角色死亡", death->frame - 1), nullptr);
