@@ -84,7 +84,9 @@ TEST_F(Interface, AClickOnAButtonWhoseOperationTheGameLacksIsAWarning) {
 
 TEST_F(Interface, TheHudsChineseLabelIsDrawnOnItsPanel) {
     const fs::path file = Path("hud.png");
-    const ProcessResult run = Screenshot(file, 5, {"--leveltest", "第三阶段"});
+    // The panel slides in as the finale's rise roars (3.6 s into phase 5) and is in place 0.5 s later.
+    const ProcessResult run =
+        Screenshot(file, 250, {"--leveltest", "第五阶段", "--input", Write("agree.txt", "1 click 同意\n").string()});
     if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL context: " << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const Picture picture = LoadPicture(file);
