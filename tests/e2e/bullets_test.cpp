@@ -92,16 +92,29 @@ TEST_F(Bullets, AVolleySpawnsThreeOrbsWhichAllGoBackToTheirPool) {
 }
 
 TEST_F(Bullets, InTheFourthPhaseTheStormIsCalledAndItsBoltsFallOnThePlayerAtRest) {
-    const std::vector<EventLine> events = Headless(400, "", {"--leveltest", "第四阶段"});
+    constexpr int kFrames = 520;
+    const std::vector<EventLine> events = Headless(kFrames, "", {"--leveltest", "第四阶段"});
     EXPECT_TRUE(Played(events, "Boss", "CallThunder"));
-    EXPECT_TRUE(Played(events, "雷电", "Strike"));
+    // The storm's first word is one bolt beside the player (its stage, the manager's phase, goes
+    // from 0 to 1); every strike after it is aimed.
+    std::vector<const EventLine*> storm;
+    for (const EventLine& e : events)
+        if (e.kind == "skill" && e.Field("actor") == "雷电" && e.Field("name") != "Idle") storm.push_back(&e);
+    ASSERT_GE(storm.size(), 2u);
+    EXPECT_EQ(storm[0]->Field("name"), "Warn");
+    EXPECT_TRUE(
+        std::all_of(storm.begin() + 1, storm.end(), [](const EventLine* e) { return e->Field("name") == "Strike"; }));
+    const EventLine* stage = Find(events, "phase", "actor", "雷电");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->Field("value"), "1");
     // The storm's bolts only: the boss's own (its call's first bolt, its volleys) are not the storm's.
     Shots s = ReadShots(events);
     std::erase_if(s.flights, [](const Flight& f) { return f.spawn->Field("name") != "雷击"; });
-    ASSERT_GE(s.flights.size(), 4u) << "two bolts a strike, one strike after another";
-    ExpectAllRetired(s, "雷击", 400 - 90);  // a bolt lasts 1.4 s
+    ASSERT_GE(s.flights.size(), 3u) << "the warning's bolt, then two bolts a strike";
+    ExpectAllRetired(s, "雷击", kFrames - 90);  // a bolt lasts 1.4 s
     ASSERT_GE(s.boltHits.size(), 1u);
     EXPECT_EQ(s.boltHits[0]->Field("target"), "主角");
+    EXPECT_GT(s.boltHits[0]->frame, storm[1]->frame) << "the warning's bolt hurts no one";
 }
 
 }  // namespace
