@@ -180,5 +180,18 @@ TEST_F(TreesInPlay, TheApproachHintPointsEastWhileThePlayerIsNotOnTheWay) {
         EXPECT_EQ(state, "Idle") << "frame " << frame;
 }
 
+TEST_F(TreesInPlay, AMovementKeyTakesTheScriptedWalkBackFromTheGame) {
+    // A continued phase 2 starts with the game walking the player east. S pressed takes it back:
+    // the dodge under it goes the way the keys point, not east.
+    const std::vector<EventLine> events =
+        Headless(100, "20 key S down\n40 key O down\n42 key O up\n60 key S up\n", {"--leveltest", "第二阶段"});
+    const EventLine* dodge = nullptr;
+    for (const EventLine& e : events)
+        if (!dodge && e.kind == "skill" && e.Field("actor") == "主角" && e.Field("name").starts_with("Dash"))
+            dodge = &e;
+    ASSERT_NE(dodge, nullptr);
+    EXPECT_EQ(dodge->Field("name"), "DashDown");
+}
+
 }  // namespace
 }  // namespace vek::e2e

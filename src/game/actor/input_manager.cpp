@@ -81,9 +81,13 @@ void InputManager::FixedUpdate() {
     SetFlag(attackA, ButtonA->IsDelaying, "attackA");
     SetFlag(attackB, ButtonB->IsDelaying, "attackB");
 
-    // 3. Stick. The scripted stick ends only by the on-screen joystick, never by keys.
+    // 3. Stick. The scripted stick ends by a deflection of the on-screen joystick (which the pad's
+    // stick drives too) or by a movement key pressed after it began: a key held from before does
+    // not end it, so a walk the game starts is not cut short by a key the player already held.
     const engine::Vec2 onScreen = fj ? engine::Vec2(fj->Horizontal(), fj->Vertical()) : engine::Vec2(0.0f);
     const bool onScreenDeflected = std::fabs(onScreen.x) > kStickThreshold || std::fabs(onScreen.y) > kStickThreshold;
+    const bool movementKeyPressed = keys.Down(engine::Key::W) || keys.Down(engine::Key::A) ||
+                                    keys.Down(engine::Key::S) || keys.Down(engine::Key::D);
     if (!InputTarget) {
         const engine::Vec2 fromKeys(KeyAxis(keys, engine::Key::D, engine::Key::A),
                                     KeyAxis(keys, engine::Key::W, engine::Key::S));
@@ -91,7 +95,7 @@ void InputManager::FixedUpdate() {
         const bool useOnScreen = !keysDeflected || (isPnone && onScreenDeflected);
         TargetX = useOnScreen ? Quantise(onScreen.x) : fromKeys.x;
         TargetY = useOnScreen ? Quantise(onScreen.y) : fromKeys.y;
-    } else if (onScreenDeflected) {
+    } else if (onScreenDeflected || movementKeyPressed) {
         InputTarget = false;
     }
 

@@ -20,8 +20,9 @@
 //   (`sm.animancer`), bound to its parameters named `_ParameterX` and `_ParameterY` (an empty name
 //   binds nothing for that axis); the player eases it every frame.
 // - FixedUpdate, in order: buttons; `dash`/`attackA`/`attackB` from the press windows; stick
-//   (quantised to -1, 0, 1 unless the scripted stick of SetWalk holds it; only a deflection of the
-//   on-screen joystick ends the scripted stick); the smoothed parameter's target (only while the
+//   (quantised to -1, 0, 1 unless the scripted stick of SetWalk holds it; a deflection of the
+//   on-screen joystick, or W, A, S or D going down, ends the scripted stick: keyboard players
+//   take the walk back as touch and pad players do); the smoothed parameter's target (only while the
 //   stick is deflected, so it keeps the last direction); `Move` eased toward the stick mapped onto
 //   the unit disc (SmoothDamp, 0.1 s).
 // - An event "intent" {actor, field, value} is emitted each time `attackA`, `attackB` or `dash`

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,19 @@ namespace {
 using engine::Key;
 using engine::Vec2;
 
+// The keys a test holds, applied at each frame's poll as a device would (so a key taken this frame
+// reads as gone down).
+struct HeldKeys final : engine::InputSource {
+    std::array<bool, static_cast<size_t>(Key::Count)> held{};
+    void Poll(engine::World&, engine::InputState& state) override {
+        for (size_t k = 0; k < held.size(); ++k) state.SetHeld(static_cast<Key>(k), held[k]);
+    }
+};
+
 // A player actor with an on-screen joystick (centre (100, 100), radius 100 pixels).
 struct PlayerFixture {
     explicit PlayerFixture(bool phone) {
+        world.SetInputSource(&keys);
         counter = &world.CreateObject("Counter").AddComponent<test::FixedStepCounter>();
         stick = &world.CreateObject("摇杆").AddComponent<engine::FixedJoystick>();
         stick->center = {100.0f, 100.0f};
@@ -41,14 +52,15 @@ struct PlayerFixture {
     }
     void Steps(int count) { test::StepFixed(world, *counter, count); }
     void Stick(Vec2 axes) { stick->OnPointerDown(stick->center + axes * stick->radius); }
-    void Hold(std::initializer_list<Key> keys, bool held = true) {
-        for (Key k : keys) world.Input().SetHeld(k, held);
+    void Hold(std::initializer_list<Key> list, bool held = true) {
+        for (Key k : list) keys.held[static_cast<size_t>(k)] = held;
     }
     Vec2 AnimParameters() const {
         const engine::AnimParameters& p = animancer->Parameters();
         return {p.Get(*p.Find("MoveX")), p.Get(*p.Find("MoveY"))};
     }
 
+    HeldKeys keys;
     engine::World world;
     test::FixedStepCounter* counter = nullptr;
     engine::FixedJoystick* stick = nullptr;
@@ -168,7 +180,7 @@ TEST(InputManager, SquareToCircle) {
     }
 }
 
-TEST(InputManager, SetWalkHoldsUntilTheJoystickNotTheKeys) {
+TEST(InputManager, SetWalkHoldsUntilTheJoystickOrAMovementKeyPressedAfterIt) {
     PlayerFixture phone(true);
     phone.input->SetWalk(1, 0);
     phone.Steps(25);  // 0.5 s
@@ -188,16 +200,27 @@ TEST(InputManager, SetWalkHoldsUntilTheJoystickNotTheKeys) {
     phone.Steps(1);
     EXPECT_EQ(Vec2(phone.input->TargetX, phone.input->TargetY), Vec2(0, -1));
 
+    // Keys held from before the walk began do not end it; a movement key pressed after it does.
     PlayerFixture desktop(false);
+    desktop.Hold({Key::J});
+    desktop.Steps(1);
+    desktop.Hold({Key::J, Key::W});
+    desktop.Steps(1);
     desktop.input->SetWalk(1, 0);
-    desktop.Hold({Key::W, Key::A});
     desktop.Steps(10);
     EXPECT_TRUE(desktop.input->InputTarget);
     EXPECT_EQ(Vec2(desktop.input->TargetX, desktop.input->TargetY), Vec2(1, 0));
-    desktop.Stick({-1, 0});
+    desktop.Hold({Key::J, Key::W, Key::A});
     desktop.Steps(2);
     EXPECT_FALSE(desktop.input->InputTarget);
-    EXPECT_EQ(Vec2(desktop.input->TargetX, desktop.input->TargetY), Vec2(-1, 1));  // keys again
+    EXPECT_EQ(Vec2(desktop.input->TargetX, desktop.input->TargetY), Vec2(-1, 1));  // the keys again
+
+    // The attack key is no movement key: it leaves the walk alone.
+    PlayerFixture attacking(false);
+    attacking.input->SetWalk(1, 0);
+    attacking.Hold({Key::J});
+    attacking.Steps(2);
+    EXPECT_TRUE(attacking.input->InputTarget);
 }
 
 TEST(InputManager, RawButtonsAreSampledNotLatched) {
