@@ -16,8 +16,6 @@ constexpr std::string_view kActorInput = "the actor's InputManager (StateManager
 constexpr float kStickDeadZone = 0.1f;  // a stick axis counts when its size is above this
 constexpr float kRollThreshold = 0.5f;
 
-/// The angle in degrees between `a` and `b`, 0 .. 180: the arc cosine of their normalised dot
-/// product, clamped to -1 .. 1; 0 when the product of their lengths is below 1e-15.
 engine::TaskStatus Result(bool success) { return success ? engine::TaskStatus::Success : engine::TaskStatus::Failure; }
 
 /// The actor on the tree object or its descendants, and its input component.
