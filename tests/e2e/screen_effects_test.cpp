@@ -1,5 +1,6 @@
-// The shipped game's screen effects: the finisher's negative flash and black-and-white beat come
-// from its sequence; before it the arena keeps its colours (region statistics of screenshots).
+// The shipped game's screen effects: the finisher's negative flash (masked by the edge picture)
+// and black-and-white beat come from its sequence; before it the arena keeps its colours (region
+// statistics of screenshots).
 #include "e2e/e2e_fixture.h"
 #include "e2e/e2e_scripts.h"
 
@@ -67,13 +68,23 @@ TEST_F(ScreenEffects, TheFinisherFlashesTheNegativeAndThenGoesBlackAndWhite) {
     const EventLine* finisher = Find(events, "skill", "name", "A3");
     ASSERT_NE(finisher, nullptr);
     const int f = static_cast<int>(finisher->frame);
-    // The sky above the far wall, right of the pagoda (the duel camera looks down on the fight).
-    const Region before = Measure(Shot(f - 10), 580, 8, 840, 60);
-    const Region flash = Measure(Shot(f + 12), 580, 8, 840, 60);
+    // The sky above the far wall, right of the pagoda (the duel camera looks down on the fight),
+    // along the top edge; the sand of the arena in the middle and along the bottom edge.
+    const fs::path before = Shot(f - 10), flash = Shot(f + 12);
+    const Region skyBefore = Measure(before, 580, 4, 840, 24);
+    const Region sandBefore = Measure(before, 200, 250, 400, 300);
+    const Region sky = Measure(flash, 580, 4, 840, 24);
+    const Region sand = Measure(flash, 200, 250, 400, 300);
+    const Region sandAtTheBorder = Measure(flash, 300, 512, 600, 524);
     const Region beat = Measure(Shot(f + 30), 250, 60, 710, 260);
-    EXPECT_GT(before.blue, before.red + 20) << "the sky is blue";
-    EXPECT_GT(flash.red, flash.blue + 20) << "the sky turned to its negative";
-    EXPECT_LT(before.greyShare, 0.5);
+    EXPECT_GT(skyBefore.blue, skyBefore.red + 20) << "the sky is blue";
+    EXPECT_GT(sandBefore.red, sandBefore.blue + 20) << "the sand is warm";
+    EXPECT_LT(skyBefore.greyShare, 0.5);
+    // The flash's mask is the edge picture the edge pass leaves in its render texture: the
+    // negative burns in the middle and spares the border.
+    EXPECT_GT(sand.blue, sand.red + 8) << "the sand in the middle turned toward its negative";
+    EXPECT_GT(sandAtTheBorder.red, sandAtTheBorder.blue + 20) << "the sand along the border keeps its colour";
+    EXPECT_GT(sky.blue, sky.red + 20) << "the sky along the border keeps its colour";
     EXPECT_GT(beat.greyShare, 0.95);
 }
 

@@ -102,15 +102,19 @@ TEST_F(WholeGame, AFirstLaunchIsPlayedThroughTheFivePhasesAndTheClosingBackToThe
     EXPECT_EQ(Find(events, "skill", "name", "Death"), nullptr) << "the rhythm wins without dying";
 }
 
-TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToTheEnd) {
+TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointTheFightGoesOnToTheEndAndTheTitleReplaysTheClosing) {
     FromCheckpointFive();
-    // Standing still: the boss's moves land three times. Then try again, and win.
-    const std::string script = "380 click 角色死亡再试一次\n" + Rhythm(480, 2000) + "2100 click 结束语退出\n";
-    const std::vector<EventLine> events = Headless(2140, script, kFrames);
+    // Standing still: the boss's moves land three times. Then try again, and win. Back on the
+    // title, watch the closing again: answer its wait and leave its words.
+    const std::string script = "380 click 角色死亡再试一次\n" + Rhythm(480, 2000) +
+                               "2100 click 结束语退出\n2120 click 主菜单回看终章\n2160 key J down\n2161 key J up\n"
+                               "2310 click 结束语退出\n";
+    const std::vector<EventLine> events = Headless(2330, script, kFrames);
 
-    EXPECT_EQ(Values(events, "progress", "state"),
-              (std::vector<std::string>{"阶段5", "阶段5", "ShowTime", "主菜单", "主菜单"}));
-    EXPECT_EQ(Values(events, "scene", "name").size(), 3u);
+    EXPECT_EQ(
+        Values(events, "progress", "state"),
+        (std::vector<std::string>{"阶段5", "阶段5", "ShowTime", "主菜单", "主菜单", "ShowTime", "主菜单", "主菜单"}));
+    EXPECT_EQ(Values(events, "scene", "name").size(), 4u);
     EXPECT_EQ(Values(events, "skill", "name", "name", "Rise").size(), 2u) << "the entrance at each start of phase 5";
 
     const EventLine* death = Find(events, "skill", "name", "Death");
@@ -148,8 +152,40 @@ TEST_F(WholeGame, DyingInPhaseFiveRetriesFromItsCheckpointAndTheFightGoesOnToThe
     ASSERT_NE(again, nullptr);
     EXPECT_NE(Find(events, "ui", "state", "血量展开", again->frame), nullptr) << "three stars again";
     EXPECT_EQ(Values(events, "ui", "state", "state", "血量展开").size(), 2u) << "once for each rise";
-    EXPECT_EQ(Values(events, "store", "value", "key", "END"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Values(events, "store", "value", "key", "END"), (std::vector<std::string>{"1"}))
+        << "written once, by the won fight; the replay writes it not";
     EXPECT_EQ(Find(events, "skill", "name", "Death", again->frame), nullptr);
+
+    // The replay: from the title the lead-in brings the finale's music back and begins the
+    // closing, which plays as after the fight: the boss's last stand, the wait for the attack
+    // button, the fall, the closing's music and words, and the title again.
+    const EventLine* replay = Find(events, "sequence", "name", "回看终章", 2119);
+    ASSERT_NE(replay, nullptr);
+    std::vector<std::string> after;  // "kind value" of the events that show the closing
+    for (const EventLine& e : events) {
+        if (e.frame < replay->frame) continue;
+        const char* field = e.kind == "music" ? "index" : e.kind == "ui" ? "state" : e.kind == "hint" ? "key" : "name";
+        if (e.kind == "music" || e.kind == "ui" || e.kind == "hint" || e.kind == "skill")
+            after.push_back(e.kind + " " + e.Field(field));
+    }
+    EXPECT_TRUE(InOrder(after, {"music 6", "skill END_Wait2", "hint J", "skill END_Fall", "music 20", "ui 主界面END",
+                                "ui 结束语开始", "music 22"}))
+        << ::testing::PrintToString(after);
+    const EventLine* closing = Find(events, "sequence", "name", "转阶段4", replay->frame - 1);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->Field("action"), "play");
+    std::vector<std::string> written;
+    for (const EventLine& e : events)
+        if (e.frame >= replay->frame && e.kind == "store") written.push_back(e.Field("key") + "=" + e.Field("value"));
+    EXPECT_EQ(written, (std::vector<std::string>{"是否从主菜单开始=1", "是否从主菜单开始=1"}))
+        << "the closing's return to the title and the next start-up; no progress";
+}
+
+TEST_F(WholeGame, ATitleBeforeTheGameWasWonOffersNoReplayOfTheClosing) {
+    const ProcessResult run = Vek({"--headless", "--frames", "40", "--content", VEK_CONTENT_DIR, "--input",
+                                   Write("input.txt", "1 click 同意\n30 click 主菜单回看终章\n").string()});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("主菜单回看终章"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ struct ColorTarget {
     GLuint texture = 0, fbo = 0;
     int width = 0, height = 0;
     RenderTargetDesc desc{};
+    uint64_t drawnInCamera = 0;  // render textures: the camera frame a pass last drew into it
 
     void Make(int w, int h, const RenderTargetDesc& d) {
         if (texture && width == w && height == h && desc.filter == d.filter &&
@@ -151,6 +152,7 @@ struct PassExecutor::Impl final : ShaderLookup {
     GLuint cameraFbo = 0, depth = 0, normals = 0;
     float nearClip = 0.1f, farClip = 100.0f;
     CameraFrame camera;
+    uint64_t cameraFrames = 0;  // BeginCamera calls so far
     VolumeStack stack;
     Log* log = nullptr;
     std::vector<std::unique_ptr<CommandBuffer>> pool;
@@ -226,7 +228,10 @@ ColorTarget& PassExecutor::Impl::TextureTarget(const RenderTexture& texture) {
 }
 
 GLuint PassExecutor::Impl::SampledTexture(const std::string& name) {
-    if (auto it = textures.find(name); it != textures.end()) return it->second.texture;
+    // A render texture holds a picture of this camera's frame or none: what an earlier frame left
+    // there would show an effect that no longer runs.
+    if (auto it = textures.find(name); it != textures.end())
+        return it->second.drawnInCamera == cameraFrames ? it->second.texture : white;
     return loader(name, *log);
 }
 
@@ -282,6 +287,8 @@ void PassExecutor::Impl::Blit(const CommandBuffer::Command& c) {
     const auto [targetFbo, targetTexture] = Resolve(c.destination);
     (void)targetTexture;
     if (!sourceFbo || !targetFbo) return;
+    if (c.destination.kind == RenderTargetId::Kind::Texture)
+        TextureTarget(*c.destination.texture).drawnInCamera = cameraFrames;
     const GlProgram* program = c.material ? Program(c.material->shader) : nullptr;
     if (!program) {  // a plain copy (resolving a multisampled camera target on the way)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sourceFbo);
@@ -370,6 +377,7 @@ const ShaderLookup& PassExecutor::Shaders() const { return *impl_; }
 void PassExecutor::BeginCamera(const CameraFrame& camera, float nearClip, float farClip, unsigned cameraTarget,
                                Log& log) {
     impl_->camera = camera;
+    ++impl_->cameraFrames;
     impl_->nearClip = nearClip;
     impl_->farClip = farClip;
     impl_->cameraFbo = cameraTarget;

@@ -13,6 +13,9 @@
 //   camera's clip distances), then their material's parameters by name.
 // - A frame: `BeginCamera`, then `Run` for each range of events, `Grade` for the colour grading;
 //   temporary targets live until the next BeginCamera. A steady frame allocates nothing.
+// - A render texture holds what passes drew into it during the current camera's frame: sampled
+//   before any pass of this frame drew into it, it reads as white (as no texture), never as the
+//   picture of an earlier frame. Passes run in queue order, so a consumer comes after its producer.
 #pragma once
 
 #include "engine/render/render_pipeline.h"

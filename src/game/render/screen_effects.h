@@ -11,6 +11,9 @@
 //   its temporary target (screen size, point filtering) and draws it back through the material.
 //   The edge pass has two materials (black and white; only black draws, both must exist) and,
 //   when `RT黑` holds a render texture, draws into it instead, leaving the camera image alone.
+//   That texture holds the edge picture only in frames where the edge pass draws it (elsewhere it
+//   reads as no texture), so a material sampling it (the inversion's or the special outline's
+//   `RTB`) needs the edge feature listed before its own in the pipeline.
 // - `Outlint`: pass at the fixed event before post-processing, shader from its settings (missing:
 //   "没有指定Shader"; without material every execution logs "材质初始化失败"). It runs whenever the
 //   camera has post-processing on, whatever its settings (no enable switch), with "_ClipToView" the

@@ -5,7 +5,9 @@
 #include "engine/core/world.h"
 #include "engine/sequencer/sequence_player.h"
 #include "engine/sequencer/sequencer_types.h"
+#include "engine/ui/ui_button.h"
 #include "game/actor/state_manager.h"
+#include "game/actor/tool_class.h"
 #include "game/effects/effects_types.h"
 #include "game/effects/pool_manager.h"
 #include "game/flow/game_manager.h"
@@ -54,6 +56,11 @@ void RegisterEggMarker(engine::TypeRegistry& registry, std::string kind) {
         });
 }
 
+// The operations the title's replay button names.
+constexpr engine::UiOperations::Member<ClosingReplay> kReplayOperations[] = {
+    {"主菜单回看终章", &ClosingReplay::回看终章},
+};
+
 }  // namespace
 
 void ShowBeginMarker::Excute(engine::Transform& parent, StateManager*) const {
@@ -98,6 +105,36 @@ void cd3Marker::Excute(engine::Transform& parent, StateManager* sm) const {
                    [](engine::Transform& t) { t.SetLocalEulerAngles(engine::Vec3(0.0f)); });
 }
 
+void ClosingReplay::Awake() { GetWorld().System<engine::UiOperations>().RegisterAll(*this, kReplayOperations); }
+
+void ClosingReplay::OnDestroy() { GetWorld().System<engine::UiOperations>().UnregisterAll(kReplayOperations); }
+
+void ClosingReplay::OnEnable() {
+    if (engine::Object* button = 按钮.Get()) button->SetActive(GetWorld().System<engine::Prefs>().GetInt("END") == 1);
+}
+
+void ClosingReplay::回看终章() {
+    GameManager* game = GameManager::Instance(GetWorld());
+    if (!game) return;
+    StateManager* player = game->playerState.Get();
+    StateManager* boss = game->enemyState.Get();
+    if (!player || !boss) return;
+    // The title hides the boss and keeps the player at the start of the approach: both go to
+    // their phase-5 poses (position and rotation), where the closing finds them after the fight.
+    for (auto [actor, pose] : {std::pair{player, &game->主角五阶段位置}, std::pair{boss, &game->敌人二阶段位置}}) {
+        const engine::Object* at = pose->Get();
+        if (!at) return;
+        actor->GetObject().GetTransform().SetPosition(at->GetTransform().Position());
+        actor->GetObject().GetTransform().SetRotation(at->GetTransform().Rotation());
+    }
+    if (engine::Transform* model = ToolClass::DeepFind(boss->GetObject().GetTransform(), "Model"))
+        model->GetObject().SetActive(true);
+    game->主菜单所有物体Show(false);
+    for (const engine::Weak<engine::Object>* phaseOne : {&game->阶段1墙, &game->一阶段场景雾})
+        if (engine::Object* o = phaseOne->Get()) o->SetActive(false);
+    game->开始演出(演出.Get(), false);
+}
+
 void RegisterShowMarkers(engine::TypeRegistry& registry) {
     using engine::RegisterMarkerKind;
     RegisterMarkerKind<ShowBeginMarker>(registry, "ShowBeginMarker").Field("开始id", &ShowBeginMarker::开始id);
@@ -111,6 +148,12 @@ void RegisterShowMarkers(engine::TypeRegistry& registry) {
     RegisterMarkerKind<UnTimeScaleMarker>(registry, "UnTimeScaleMarker");
     RegisterEggMarker<cd2Marker>(registry, "cd2Marker");
     RegisterEggMarker<cd3Marker>(registry, "cd3Marker");
+    registry.Component<ClosingReplay>("ClosingReplay")
+        .Field("演出", &ClosingReplay::演出)
+        .Field("按钮", &ClosingReplay::按钮)
+        .Validate([](const ClosingReplay& r, engine::ValidationContext& v) {
+            if (!r.演出) v.Error("演出", "the replay needs the lead-in sequence that begins the closing");
+        });
 }
 
 }  // namespace vek::game

@@ -1,5 +1,5 @@
 // Marker kinds of the cut-scenes: freezing the fight, switching the cut-scene player to real time,
-// and awarding easter eggs 2 and 3.
+// and awarding easter eggs 2 and 3; and the title's offer to watch the closing again.
 //
 // Contract:
 // - None applies the progress test. Each reaches its services through the receiving object's
@@ -20,9 +20,18 @@
 //   NowHP below MaxHP - 1; write "cd3" = 1 (every time); UIManager.展示成就; log "123"; spawn as for
 //   cd2; place it as a child of the boss's Target at local position 偏移 with zero local rotation;
 //   then move it under the pool's object keeping its world pose.
+// - ClosingReplay (on the title screen's object): each time that object comes up, `按钮` is active
+//   exactly when the persistent key "END" is 1 (the game was won). While it exists it offers the
+//   operation "主菜单回看终章" (the button and input scripts' clicks name it): the fighters stand
+//   where the closing finds them after the fight (the player at GameManager.主角五阶段位置, the
+//   boss at 敌人二阶段位置, its model shown), the menu's stage objects, the phase-1 wall and fog go,
+//   and GameManager.开始演出(`演出`) plays the lead-in, whose ShowBeginMarker 4 begins the closing.
+//   It writes no persistent key. A missing service or reference ends it at that step.
 #pragma once
 
 #include "engine/content/asset_ref.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/math/math.h"
 #include "engine/sequencer/sequence.h"
 #include "game/markers/timeline_marker_info.h"
@@ -67,6 +76,21 @@ struct cd2Marker : EggMarker {
 
 struct cd3Marker : EggMarker {
     void Excute(engine::Transform& parent, StateManager* sm) const override;
+};
+
+class ClosingReplay : public engine::Component {
+public:
+    /// The lead-in played before the closing; it carries the ShowBeginMarker 4.
+    engine::AssetRef<engine::SequenceAsset> 演出;
+    /// The title button that offers the replay.
+    engine::Weak<engine::Object> 按钮;
+
+    void 回看终章();  // watch the closing again
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
 };
 
 /// Registers the kinds above. Needs the sequencer's and effects types first.

@@ -74,9 +74,11 @@ protected:
         outlint->settings.shader = "Vek/Outlint";
         pipeline.features.push_back(std::move(outlint));
         pipeline.features.push_back(std::make_unique<OutlineRender_qrz>());
+        // As in the shipped pipeline: the edge pass first, so its render texture is drawn before
+        // the inversion samples it.
+        pipeline.features.push_back(std::make_unique<EdgeEffectRender>());
         pipeline.features.push_back(std::make_unique<SpecialRender>());
         pipeline.features.push_back(std::make_unique<InvRender>());
-        pipeline.features.push_back(std::make_unique<EdgeEffectRender>());
         volume_ = &world_.CreateObject("Volume").AddComponent<engine::Volume>();
         outline_ = &Settings<OutlintVolume>();
         outline_->Scale = engine::ClampedFloatParameter(0.0f, 0.0f, 10.0f);  // only Outlint runs without a switch
@@ -184,6 +186,12 @@ TEST_F(ScreenEffectsImage, WithItsRenderTextureTheEdgeImageGoesThereAndTheScreen
     EXPECT_LT(std::abs(corner.r - plainCorner.r) + std::abs(corner.b - plainCorner.b), 30);
     const int sky = 5;  // a bright sky pixel, well inside the border
     EXPECT_GT(std::abs(Pixel(image, kWidth / 2, sky + 40).b - Pixel(plain_, kWidth / 2, sky + 40).b), 60);
+    // The edge pass stops drawing: the texture holds no picture of this frame and reads as no
+    // mask (the inversion everywhere), not as the last edge picture.
+    edge.enable.value = false;
+    const Rgb unmasked = Pixel(Frame(), 1, kHeight - 2);
+    EXPECT_NEAR(unmasked.r, 255 - plainCorner.r, 2);
+    EXPECT_NEAR(unmasked.b, 255 - plainCorner.b, 2);
 }
 
 TEST_F(ScreenEffectsImage, TheCleanOutlineInksDepthAndNormalEdges) {

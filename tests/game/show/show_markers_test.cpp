@@ -4,6 +4,7 @@
 
 #include "engine/content/content.h"
 #include "engine/core/prefs.h"
+#include "engine/ui/ui_button.h"
 #include "game/actor/state_manager.h"
 #include "game/effects/effects_world.h"
 #include "game/effects/pool_manager.h"
@@ -237,6 +238,73 @@ TEST(cd3Marker, ARepeatAwardWritesTheKeyAgainAndABossWithoutTargetSpawnsNothing)
     EXPECT_EQ(e.Stored("cd3"), 2u);
     EXPECT_TRUE(e.Shown(2));
     EXPECT_TRUE(e.pools.allVFX.empty());
+}
+
+// The title's replay of the closing: a title screen with its button, the fighters where the
+// title leaves them (the boss's model hidden), their phase-5 poses, the phase-1 wall and fog.
+struct Replay : ShowWorld {
+    GameManager& game = director.AddComponent<GameManager>();
+    engine::Object& playerObject = world.CreateObject("Player");
+    engine::Object& bossObject = world.CreateObject("Boss");
+    engine::Object& bossModel = world.CreateObject("Model", &bossObject.GetTransform());
+    engine::Object& title = world.CreateObject("Title");
+    engine::Object& button = world.CreateObject("Button", &title.GetTransform());
+    engine::SequenceAsset& leadIn = NewSequence(1.0, "LeadIn");
+    ClosingReplay* replay = nullptr;
+
+    Replay() {
+        game.playerState = &playerObject.AddComponent<StateManager>();
+        game.enemyState = &bossObject.AddComponent<StateManager>();
+        game.主角五阶段位置 = &Pose("Player5", {0, 0, -4}, 0);
+        game.敌人二阶段位置 = &Pose("Boss2", {0, 0, 6}, 180);
+        game.阶段1墙 = &world.CreateObject("Wall");
+        game.一阶段场景雾 = &world.CreateObject("Fog");
+        bossModel.SetActive(false);
+        title.SetActive(false);
+        button.SetActive(false);
+        replay = &title.AddComponent<ClosingReplay>();
+        replay->演出 = engine::AssetRef<engine::SequenceAsset>(
+            "lead-in", std::shared_ptr<engine::SequenceAsset>(&leadIn, [](engine::SequenceAsset*) {}));
+        replay->按钮 = &button;
+        Frames(1);
+    }
+    engine::Object& Pose(const char* name, engine::Vec3 at, float yaw) {
+        engine::Object& pose = world.CreateObject(name);
+        pose.GetTransform().SetPosition(at);
+        pose.GetTransform().SetEulerAngles({0, yaw, 0});
+        return pose;
+    }
+    /// The title screen comes up with "END" at `end`; whether it offers the replay.
+    bool Offered(int end) {
+        world.System<engine::Prefs>().SetInt("END", end);
+        title.SetActive(false);
+        title.SetActive(true);
+        return button.ActiveSelf();
+    }
+};
+
+TEST(ClosingReplay, TheTitleOffersItOnlyOnceTheGameWasWon) {
+    Replay r;
+    EXPECT_FALSE(r.Offered(0));
+    EXPECT_TRUE(r.Offered(1));
+    EXPECT_FALSE(r.Offered(0)) << "decided each time the title comes up";
+}
+
+TEST(ClosingReplay, ItStagesTheFightersAndPlaysTheLeadInWritingNoKey) {
+    Replay r;
+    ASSERT_TRUE(r.Offered(1));
+    const size_t stored = r.Events("store").size();
+    ASSERT_TRUE(r.world.System<engine::UiOperations>().Run("主菜单回看终章"));
+    ExpectNear(r.playerObject.GetTransform().Position(), {0, 0, -4});
+    ExpectNear(r.bossObject.GetTransform().Position(), {0, 0, 6});
+    ExpectNear(r.bossObject.GetTransform().Forward(), {0, 0, -1});
+    EXPECT_TRUE(r.bossModel.ActiveSelf()) << "the title hid the boss";
+    EXPECT_FALSE(r.game.阶段1墙.Get()->ActiveSelf());
+    EXPECT_FALSE(r.game.一阶段场景雾.Get()->ActiveSelf());
+    EXPECT_EQ(r.player.Sequence(), &r.leadIn);
+    EXPECT_TRUE(r.player.IsPlaying());
+    r.Frames(3);
+    EXPECT_EQ(r.Events("store").size(), stored);
 }
 
 TEST(ShowMarkers, EveryKindLoadsAndAnEggNeedsAPooledEffect) {
