@@ -28,11 +28,11 @@ struct GoldenRun {
 // A change to the game that changes what these runs do changes their hashes: check the new logs
 // (the failure names them), then put the hashes the failure prints here, in the same commit.
 const GoldenRun kRuns[] = {
-    {"combo", 320, kComboScript, 0x712eb3ce2feec093ull},
+    {"combo", 320, kComboScript, 0xbe473bb486992141ull},
     {"move and dodge", 240,
      "20 stick 1 0\n60 stick 0 1\n90 button dodge down\n93 button dodge up\n120 stick -0.7 -0.7\n150 stick 0 0\n"
      "160 key O down\n163 key O up\n180 key J down\n183 key J up\n",
-     0x23d89d020ba36548ull},
+     0x93e7203226f3c2e4ull},
 };
 
 class Determinism : public VekTest {};

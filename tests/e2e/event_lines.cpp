@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace vek::e2e {
@@ -211,6 +213,22 @@ const EventLine* Find(const std::vector<EventLine>& events, const std::string& k
     for (const EventLine& e : events)
         if (e.frame > after && e.kind == kind && (key.empty() || e.Field(key) == value)) return &e;
     return nullptr;
+}
+
+std::vector<double> Numbers(const std::string& array) {
+    std::vector<double> out;
+    std::stringstream in(array.substr(1));
+    for (double v; in >> v;) {
+        out.push_back(v);
+        in.ignore(1);
+    }
+    return out;
+}
+
+double FloorDistance(const std::string& a, const std::string& b) {
+    const std::vector<double> p = Numbers(a), q = Numbers(b);
+    if (p.size() != 3 || q.size() != 3) return -1.0;
+    return std::hypot(p[0] - q[0], p[2] - q[2]);
 }
 
 }  // namespace vek::e2e

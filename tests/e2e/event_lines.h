@@ -36,4 +36,11 @@ std::vector<EventLine> ParseEventLog(std::string_view text, std::string& error);
 const EventLine* Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key = "",
                       const std::string& value = "", int64_t after = -1);
 
+/// The numbers of an array field as written ("[1,-2.5,3e-07]").
+std::vector<double> Numbers(const std::string& array);
+
+/// The distance over the floor (x and z) between two positions written as arrays, or -1 when
+/// either is not a 3-vector.
+double FloorDistance(const std::string& a, const std::string& b);
+
 }  // namespace vek::e2e

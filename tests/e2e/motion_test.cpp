@@ -22,22 +22,6 @@ double Gap(double a, double b) {
     return std::min(d, 360.0 - d);
 }
 
-std::vector<double> Numbers(const std::string& array) {
-    std::vector<double> out;
-    std::stringstream in(array.substr(1));
-    for (double v; in >> v;) {
-        out.push_back(v);
-        in.ignore(1);
-    }
-    return out;
-}
-
-double Distance(const std::string& a, const std::string& b) {
-    std::vector<double> p = Numbers(a), q = Numbers(b);
-    if (p.size() != 3 || q.size() != 3) return -1.0;
-    return std::hypot(p[0] - q[0], p[2] - q[2]);
-}
-
 // The shipped content with the boss's orb branch taken out, so that its blink answers the
 // retreat on its own and no orb knocks the player about in the middle of it.
 class Motion : public VekTest {
@@ -77,8 +61,8 @@ TEST_F(Motion, TheBlinkTeleportsNextToThePlayerAndItsSlowedMomentWaitsForTheDodg
     const EventLine* teleport = Find(first, "teleport");
     ASSERT_NE(teleport, nullptr);
     EXPECT_EQ(teleport->Field("actor"), "Boss");
-    EXPECT_GT(Distance(teleport->Field("from"), teleport->Field("target")), 4.0);
-    EXPECT_NEAR(Distance(teleport->Field("to"), teleport->Field("target")), 2.2, 0.01);
+    EXPECT_GT(FloorDistance(teleport->Field("from"), teleport->Field("target")), 4.0);
+    EXPECT_NEAR(FloorDistance(teleport->Field("to"), teleport->Field("target")), 2.2, 0.01);
     const EventLine* hint = Find(first, "hint");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->Field("key"), "闪避");

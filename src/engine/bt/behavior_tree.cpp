@@ -18,6 +18,7 @@ TreeInstance* BehaviorTree::Instance() {
     if (!instance_ && tree_) {
         // Set before Awake, so that tasks may already reach the variables from OnAwake.
         instance_ = std::make_unique<TreeInstance>(*tree_, *this);
+        BindObjects(instance_->Variables());
         instance_->Awake();
     }
     return instance_.get();
@@ -39,6 +40,7 @@ void BehaviorTree::Renew() {
     instance_ = std::make_unique<TreeInstance>(*tree_, *this);
     Blackboard& from = old->Variables();
     Blackboard& to = instance_->Variables();
+    BindObjects(to);  // for variables new in this version; the others keep what they held
     for (const VariableDeclaration& d : to.Declarations()) {
         const VariableDeclaration* was = from.Find(d.name);
         if (!was || was->type != d.type) continue;
@@ -51,6 +53,11 @@ void BehaviorTree::Renew() {
         }
     }
     instance_->Awake();
+}
+
+void BehaviorTree::BindObjects(Blackboard& variables) const {
+    for (const auto& [name, object] : objects)
+        if (Weak<Object>* variable = variables.Find<Weak<Object>>(name)) *variable = object;
 }
 
 void BehaviorTree::Awake() {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vek::engine {
@@ -33,6 +34,10 @@ public:
     /// Run from the start. When false the component disables itself when it wakes and stays off
     /// until something enables it.
     bool startEnabled = true;
+    /// Scene objects handed to this actor's tree, by the name of an object variable the tree
+    /// declares (a build error otherwise): each instance starts with them, before any task's
+    /// OnAwake, so one tree file serves actors that meet different objects.
+    std::unordered_map<std::string, Weak<Object>> objects;
 
     /// The variables of this actor's instance (built now if needed); empty without a tree. Values
     /// found in it stay valid until SetTree, the component's destruction or the renewal of a
@@ -59,6 +64,8 @@ private:
     TreeInstance* Instance();
     /// Replaces an instance of an older version of the asset by one of the current version.
     void Renew();
+    /// Writes `objects` into the variables of a new instance.
+    void BindObjects(Blackboard& variables) const;
 
     AssetRef<BehaviorTreeAsset> tree_;
     std::unique_ptr<TreeInstance> instance_;

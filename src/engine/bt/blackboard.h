@@ -7,7 +7,8 @@
 //   value stay valid as long as the blackboard lives (a tree instance lives until its component
 //   is destroyed or gets another tree).
 // - In YAML, under `variables:`, each entry is `Name: type` or `Name: {type: type, value: v}`
-//   with type one of string, bool, int, float, object; an object variable starts empty.
+//   with type one of string, bool, int, float, object; an object variable starts empty (or with
+//   the scene object its BehaviorTree component hands it, behavior_tree.h).
 #pragma once
 
 #include "engine/bt/shared_field.h"

@@ -3,6 +3,8 @@
 #include "engine/bt/behavior_tree.h"
 #include "engine/bt/stock_tasks.h"
 
+#include <fmt/format.h>
+
 namespace vek::engine {
 
 namespace {
@@ -88,7 +90,17 @@ void RegisterBehaviorTreeTypes(TypeRegistry& registry) {
     registry.Component<BehaviorTree>("BehaviorTree")
         .Field("tree", &BehaviorTree::tree_)
         .Field("restartWhenComplete", &BehaviorTree::restartWhenComplete)
-        .Field("startEnabled", &BehaviorTree::startEnabled);
+        .Field("startEnabled", &BehaviorTree::startEnabled)
+        .Field("objects", &BehaviorTree::objects);
+    registry.CheckBuilt<BehaviorTree>([](const BehaviorTree& tree, ValidationContext& v) {
+        const BehaviorTreeAsset* asset = tree.Asset().Get();
+        if (!asset) return;
+        for (const auto& [name, object] : tree.objects) {
+            const VariableDeclaration* d = asset->variables.Find(name);
+            if (!d || d->type != VariableType::Object)
+                v.Error("objects." + name, fmt::format("{} declares no object variable '{}'", tree.TreeName(), name));
+        }
+    });
 }
 
 }  // namespace vek::engine

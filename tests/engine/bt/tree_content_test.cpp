@@ -203,5 +203,47 @@ TEST_F(TreeContent, ATreeAuthoredToStartDisabledRunsOnlyOnceEnabled) {
     EXPECT_EQ(storm->GetComponent<Recorder>()->Take(), "+strike strike -strike");
 }
 
+TEST_F(TreeContent, ASceneHandsObjectsToTheObjectVariablesOfItsActorsTrees) {
+    // One tree file for both actors; each compares the foe it was given with the other actor.
+    Write("trees/duel.yaml", R"(type: BehaviorTreeAsset
+variables:
+  Foe: object
+  Other: object
+  Rounds: int
+root:
+  type: Sequence
+  children:
+    - {type: CompareObject, value: {var: Foe}, operation: Equal, compareTo: {var: Other}}
+    - {type: Act, label: foe}
+)");
+    const auto scene = [](const std::string& leftObjects) {
+        return "objects:\n  - name: Left\n    components:\n      - type: Recorder\n"
+               "      - {type: BehaviorTree, tree: trees/duel.yaml, objects: " +
+               leftObjects +
+               "}\n  - name: Right\n    components:\n      - type: Recorder\n"
+               "      - {type: BehaviorTree, tree: trees/duel.yaml, objects: {Foe: /Right, Other: /Left}}\n";
+    };
+    registry.Component<Recorder>("Recorder");
+    Write("scenes/Arena.yaml", scene("{Foe: /Right, Other: /Right}"));
+    const SceneBuild build = LoadScene(world, *assets, "Arena");
+    ASSERT_TRUE(build.Ok()) << build.errors.front().ToString();
+    world.Step(kFrame);
+    EXPECT_EQ(world.Find("Left")->GetComponent<Recorder>()->Take(), "+foe foe -foe");
+    EXPECT_EQ(world.Find("Right")->GetComponent<Recorder>()->Take(), "") << "its foe is not the other actor";
+
+    // Only object variables the tree declares take an object.
+    for (const char* name : {"Fo", "Rounds"}) {
+        SCOPED_TRACE(name);
+        World fresh;
+        Assets files(root, registry);
+        Write("scenes/Arena.yaml", scene("{Foe: /Right, " + std::string(name) + ": /Left}"));
+        const SceneBuild bad = LoadScene(fresh, files, "Arena");
+        ASSERT_FALSE(bad.Ok());
+        const std::string error = bad.errors.front().ToString();
+        EXPECT_EQ(error.rfind("scenes/Arena.yaml:5:", 0), 0u) << error;
+        EXPECT_NE(error.find(fmt::format("trees/duel.yaml declares no object variable '{}'", name)), std::string::npos)
+            << error;
+    }
+}
 }  // namespace
 }  // namespace vek::engine::test
