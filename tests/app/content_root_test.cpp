@@ -1,4 +1,5 @@
 #include "app/content_root.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ class ContentRootTest : public testing::Test {
 protected:
     void SetUp() override {
         // One folder per test: ctest runs the tests of this binary in parallel.
-        base_ = fs::path(testing::TempDir()) /
-                (std::string("vek_content_root_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        base_ = TestScratchDir("vek_content_root");
         fs::remove_all(base_);
         fs::create_directories(base_ / "build");
     }

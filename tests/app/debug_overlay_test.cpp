@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/ui_text.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kPhase3 = 4;  // LevelTest 第三阶段
 
 TEST(DebugOverlay, F1ShowsThePanelOfTheFightAndHidesItAgain) {
-    const auto data = std::filesystem::path(testing::TempDir()) / "vek_debug_overlay";
+    const auto data = TestScratchDir("vek_debug_overlay");
     std::filesystem::remove_all(data);
     auto owned = std::make_unique<GameSession>(GameSession::Settings{VEK_CONTENT_DIR, data, 0, kPhase3});
     GameSession& session = *owned;

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "game/actor/input_manager.h"
 #include "game/animation/animation_manager.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ class HotReloadTest : public testing::Test {
 protected:
     void SetUp() override {
         // ctest runs the cases at once: each has its own copy.
-        dir_ = fs::path(testing::TempDir()) /
-               (std::string("vek_hot_reload_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = TestScratchDir("vek_hot_reload");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::copy(VEK_CONTENT_DIR, dir_ / "content", fs::copy_options::recursive);

@@ -1,4 +1,5 @@
 #include "app/input_script.h"
+#include "support/scratch_dir.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -131,7 +132,7 @@ TEST(InputScript, ASeedLineGivesTheRunsSeed) {
 }
 
 TEST(InputScript, LoadsAFileAndNamesAMissingOne) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "vek_input_script_test";
+    const auto dir = TestScratchDir("vek_input_script_test");
     std::filesystem::create_directories(dir);
     const auto file = dir / "input.txt";
     std::ofstream(file) << "1 key J down\n2 key ZZ up\n";

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/world.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ struct Snapshot {
 class SceneReload : public testing::Test {
 protected:
     void SetUp() override {
-        dataDir_ = std::filesystem::path(testing::TempDir()) / "vek_scene_reload";
+        dataDir_ = TestScratchDir("vek_scene_reload");
         std::filesystem::remove_all(dataDir_);
         session_ = std::make_unique<GameSession>(GameSession::Settings{VEK_CONTENT_DIR, dataDir_, 0, {}});
         std::ostringstream err;

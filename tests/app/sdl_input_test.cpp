@@ -16,6 +16,7 @@
 #include "game/actor/input_manager.h"
 #include "game/flow/level_state.h"
 #include "game/settings/player_settings.h"
+#include "support/scratch_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -42,8 +43,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         // The hidden window never has the focus, and SDL keeps a pad's state from a window without it.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        dataDir_ = std::filesystem::path(testing::TempDir()) /
-                   (std::string("vek_window_input_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataDir_ = TestScratchDir("vek_window_input");
         std::filesystem::remove_all(dataDir_);
         session_ = std::make_unique<GameSession>(GameSession::Settings{VEK_CONTENT_DIR, dataDir_, 0, kPhase4});
         std::ostringstream err;

@@ -2,6 +2,7 @@
 // point maps onto it, and the names F12 screenshots get.
 #include "app/letterbox.h"
 #include "app/screenshot_path.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(Letterbox, WindowPointsMapOntoTheImageThroughTheSameRectangle) {
 }
 
 TEST(ScreenshotPath, NamesCarryTheDateAndACounterAndNeverTakeAnExistingFile) {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vek_screenshot_path_test";
+    const std::filesystem::path folder = TestScratchDir("vek_screenshot_path_test");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::tm moment{};

@@ -8,9 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/store.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,10 +23,7 @@ namespace vek::e2e {
 class VekTest : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps two runs of the suite (two build trees at once) out of each other's way.
-        dir_ = std::filesystem::path(testing::TempDir()) /
-               ("vek_e2e_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        dir_ = TestScratchDir("vek_e2e");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

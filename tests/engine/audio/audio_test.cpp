@@ -4,9 +4,9 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/wav_output.h"
 #include "engine/core/world.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -78,9 +78,7 @@ TEST_F(AudioWorld, VolumeIsClampedAndAnInactiveSourceHoldsItsPosition) {
 
 /// Runs the world with a WAV file as output and reads the samples back.
 struct WavRun {
-    // One file per test process: ctest runs the tests of this suite at the same time.
-    std::filesystem::path path =
-        std::filesystem::path(::testing::TempDir()) / ("vek_audio_test_" + std::to_string(::getpid()) + ".wav");
+    std::filesystem::path path = TestScratchDir("vek_audio_test") += ".wav";
     WavFileOutput wav;
     std::vector<int16_t> Read() const {
         std::ifstream in(path, std::ios::binary);
@@ -157,7 +155,7 @@ TEST(WavFileOutput, AFolderThatDoesNotExistIsRefused) {
 }
 
 TEST(AudioClip, FilesThatAreNotOggVorbisAreRefusedWithTheReason) {
-    const std::filesystem::path bad = std::filesystem::path(::testing::TempDir()) / "vek_not_ogg.ogg";
+    const std::filesystem::path bad = TestScratchDir("vek_not_ogg") += ".ogg";
     std::ofstream(bad) << "not a sound";
     std::string error;
     EXPECT_EQ(AudioClip::Load(bad.string(), "bad", error), nullptr);

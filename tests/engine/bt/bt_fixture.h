@@ -7,9 +7,9 @@
 
 #include "engine/bt/bt.h"
 #include "engine/content/content.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,9 +114,7 @@ class TreeTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("vek_bt_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path root = TestScratchDir("vek_bt");
     TypeRegistry registry;
     std::unique_ptr<Assets> assets;
     World world;

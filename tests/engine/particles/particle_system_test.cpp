@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/particles/particle_scene.h"
 #include "engine/particles/particles_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST(ParticleSystem, SimulateIsDeterministicAndDeactivationClears) {
 }
 
 TEST(ParticleSystem, ContentReadsTheFieldsAndRejectsBadOnes) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "vek_particles_content";
+    const std::filesystem::path root = TestScratchDir("vek_particles_content");
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "scenes");
     TypeRegistry registry;

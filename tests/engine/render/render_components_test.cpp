@@ -10,6 +10,7 @@
 #include "engine/render/render_scene.h"
 #include "engine/render/render_types.h"
 #include "engine/render/screen_overlay.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,7 @@ TEST(ScreenOverlay, KeepsShapesOnlyWhileEnabled) {
 class RenderContentTest : public ::testing::Test {
 protected:
     RenderContentTest() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("vek_render_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = TestScratchDir("vek_render_content");
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "scenes");
         RegisterRenderTypes(registry_);

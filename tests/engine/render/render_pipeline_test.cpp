@@ -12,6 +12,7 @@
 #include "engine/render/render_camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/volume.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +85,7 @@ protected:
 
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context: " << reason_;
-        root_ = fs::temp_directory_path() /
-                ("vek_pipeline_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = TestScratchDir("vek_pipeline");
         fs::remove_all(root_);
         Write("Test/Tint.frag", kTint);
         Write("Test/Sample.frag", kSample);

@@ -17,6 +17,7 @@
 #include "engine/render/screen_overlay.h"
 #include "engine/render/shaders.h"
 #include "engine/render/volume.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,7 @@ protected:
         std::filesystem::remove_all(TextureRoot());
     }
 
-    static std::filesystem::path TextureRoot() {
-        return std::filesystem::temp_directory_path() /
-               ("vek_render_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    }
+    static std::filesystem::path TextureRoot() { return TestScratchDir("vek_render"); }
 
     MeshRenderer& Part(MeshKind kind, Vec3 size, std::shared_ptr<Material> material) {
         Object& o = world_.CreateObject(MeshKindName(kind));

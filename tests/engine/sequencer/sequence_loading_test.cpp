@@ -1,5 +1,6 @@
 #include "engine/content/content.h"
 #include "engine/sequencer/sequencer_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,7 @@ struct ShoutMarker : Marker {
 
 class SequenceLoading : public ::testing::Test {
 protected:
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("vek_seq_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path root = TestScratchDir("vek_seq");
     TypeRegistry registry;
 
     SequenceLoading() {

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +136,7 @@ class UiAnimatorFile : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterUiTypes(registry_);
-        root_ = std::filesystem::temp_directory_path() /
-                ("vek_ui_animator_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = TestScratchDir("vek_ui_animator");
         std::filesystem::create_directories(root_);
     }
     void TearDown() override { std::filesystem::remove_all(root_); }

@@ -10,6 +10,7 @@
 #include "engine/sequencer/sequencer_types.h"
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/ui_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ namespace fs = std::filesystem;
 class ActorContentTest : public ::testing::Test {
 protected:
     ActorContentTest() {
-        root_ = fs::temp_directory_path() /
-                ("vek_actor_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = TestScratchDir("vek_actor_content");
         fs::remove_all(root_);
         engine::RegisterAnimTypes(registry_);
         engine::RegisterRenderTypes(registry_);

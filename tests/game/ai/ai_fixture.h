@@ -23,9 +23,9 @@
 #include "game/flow/flow_types.h"
 #include "game/game_types.h"
 #include "game/markers/marker_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,9 +55,7 @@ class AiTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 0.02;
 
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("vek_ai_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path root = TestScratchDir("vek_ai");
     engine::TypeRegistry registry;
     std::unique_ptr<engine::Assets> assets;
     ActorWorld w;  // after the assets: trees outlive the world's components

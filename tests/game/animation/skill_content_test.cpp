@@ -19,6 +19,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "game/game_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,7 @@ void RegisterAll(engine::TypeRegistry& r) { RegisterGameTypes(r); }
 class SkillContentTest : public ::testing::Test {
 protected:
     SkillContentTest() {
-        root_ = fs::temp_directory_path() /
-                ("vek_skill_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = TestScratchDir("vek_skill_content");
         fs::remove_all(root_);
         RegisterAll(registry_);
         Write("skills/None_MR.yaml", "type: ActorMR\n");

@@ -19,6 +19,7 @@
 #include "game/effects/pool_manager.h"
 #include "game/effects/reset_effect_by_time.h"
 #include "game/game_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,7 @@ struct BulletContent {
     std::unique_ptr<engine::Assets> assets;
 
     BulletContent() {
-        root = std::filesystem::temp_directory_path() /
-               ("vek_bullets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = TestScratchDir("vek_bullets");
         std::filesystem::remove_all(root);
         Write("templates/bullets/Orb.yaml", R"(name: Orb
 components:

@@ -8,6 +8,7 @@
 #include "engine/camera/camera.h"
 #include "engine/content/content.h"
 #include "engine/sequencer/sequencer_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ namespace fs = std::filesystem;
 class CameraContentTest : public ::testing::Test {
 protected:
     CameraContentTest() {
-        root_ = fs::temp_directory_path() /
-                ("vek_camera_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = TestScratchDir("vek_camera_content");
         fs::remove_all(root_);
         engine::RegisterSequencerTypes(registry_);
         engine::RegisterCameraTypes(registry_);

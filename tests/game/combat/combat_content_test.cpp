@@ -23,6 +23,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "game/game_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ namespace fs = std::filesystem;
 class CombatContent : public ::testing::Test {
 protected:
     CombatContent() {
-        root_ = fs::temp_directory_path() /
-                ("vek_combat_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = TestScratchDir("vek_combat_content");
         fs::remove_all(root_);
         RegisterGameTypes(registry_);
         Write("templates/Spark.yaml", "name: Spark\ncomponents: [{type: ResetEffectByTime}]\n");

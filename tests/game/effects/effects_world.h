@@ -12,6 +12,7 @@
 #include "game/effects/pool_manager.h"
 #include "game/effects/reset_effect_by_time.h"
 #include "game/game_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ struct EffectContent {
     std::unique_ptr<engine::Assets> assets;
 
     EffectContent() {
-        root = std::filesystem::temp_directory_path() /
-               ("vek_effects_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = TestScratchDir("vek_effects");
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "templates/effects");
         Write("Spark", R"(name: Spark

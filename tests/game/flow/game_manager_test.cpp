@@ -13,6 +13,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "game/game_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,7 @@ TEST(GameManager, TheFirstClaimsTheServiceAndASecondChangesNothing) {
 class GameManagerContent : public ::testing::Test {
 protected:
     GameManagerContent() {
-        root_ = fs::temp_directory_path() /
-                ("vek_flow_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = TestScratchDir("vek_flow_content");
         fs::remove_all(root_);
         RegisterGameTypes(registry_);
     }

@@ -5,6 +5,7 @@
 #include "engine/content/content.h"
 #include "engine/sequencer/sequence.h"
 #include "game/game_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,7 @@ namespace vek::game::test {
 class MarkerContent : public ::testing::Test {
 protected:
     MarkerContent() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("vek_markers_" + std::string(info->test_suite_name()) + "_" + info->name());
+        root_ = TestScratchDir("vek_markers");
         std::filesystem::remove_all(root_);
         RegisterGameTypes(registry_);
     }

@@ -8,6 +8,7 @@
 #include "engine/render/volume.h"
 #include "game/game_types.h"
 #include "game/render/screen_effects.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,7 @@ TEST(ScreenEffectsContent, TheShippedTemplateBuildsItsPipelineAndVolumes) {
 }
 
 TEST(ScreenEffectsContent, ParametersLoadWithTheirOverrideFlagsAndBadVolumesAreRefused) {
-    const fs::path root = fs::temp_directory_path() /
-                          ("vek_post_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const fs::path root = TestScratchDir("vek_post");
     fs::remove_all(root);
     fs::create_directories(root / "templates");
     std::ofstream(root / "rt.yaml") << "type: RenderTexture\nname: EdgeBlack\n";

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/game_types.h"
 #include "show_world.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,7 @@ TEST(Shader2Track, WithoutATrackOfThatNameNothingIsWritten) {
 
 TEST(ObjectTracks, EveryKindLoadsAndANegativeScaleIsRefused) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "vek_show_object_tracks";
+    const fs::path root = TestScratchDir("vek_show_object_tracks");
     fs::remove_all(root);
     fs::create_directories(root / "sequences");
     std::ofstream(root / "sequences/S.yaml") << R"(type: Timeline

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "game/animation/animation_manager.h"
 #include "game/game_types.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ namespace fs = std::filesystem;
 class TrackContent : public ::testing::Test {
 protected:
     TrackContent() {
-        root_ = fs::temp_directory_path() / ("vek_track_content_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = TestScratchDir("vek_track_content");
         fs::remove_all(root_);
         fs::create_directories(root_ / "sequences");
         RegisterGameTypes(registry_);
