@@ -201,7 +201,7 @@ struct Renderer::Impl {
     int samples = 1;
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
-    std::unique_ptr<GlProgram> shadow, sky, lines, overlay;
+    std::unique_ptr<GlProgram> shadow, solidShadow, sky, lines, overlay;
     GLuint emptyVao = 0;  // for draws that make their vertices in the shader
     /// This frame's surfaces by distance from the eye: opaque ones drawn nearest first (what is
     /// hidden is never shaded), translucent ones after them, farthest first.
@@ -214,6 +214,7 @@ struct Renderer::Impl {
     std::unique_ptr<UiPass> interface;                      // made when a world first has an interface
     bool interfaceFailed = false;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
+    int solidShadowModel = -1, solidShadowMatrix = -1;
     int linesViewProj = -1, overlayScreen = -1;
     int skyInverse = -1, skyHorizon = -1, skyZenith = -1, skyGround = -1, skySunDir = -1, skySunColor = -1,
         skyFogColor = -1, skyFogAmount = -1;
@@ -293,6 +294,7 @@ bool Renderer::Impl::Init(std::string& error) {
         shaders.emplace_back(std::move(program));
     }
     if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
+    if (!(solidShadow = GlProgram::Build(SolidShadowShader(), error))) return false;
     if (!(sky = GlProgram::Build(SkyShader(), error))) return false;
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
@@ -306,6 +308,8 @@ bool Renderer::Impl::Init(std::string& error) {
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
     shadowNoise = shadow->Location("u_NoiseScale");
+    solidShadowModel = solidShadow->Location("u_Model");
+    solidShadowMatrix = solidShadow->Location("u_ShadowMatrix");
     skyInverse = sky->Location("u_InverseViewProj");
     skyHorizon = sky->Location("u_Horizon");
     skyZenith = sky->Location("u_Zenith");
@@ -569,6 +573,9 @@ void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& fram
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadow->Id());
     glUniformMatrix4fv(shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+    glUseProgram(solidShadow->Id());
+    glUniformMatrix4fv(solidShadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+    bool solid = true;  // the program in use
     for (const MeshRenderer* renderer : scene.Renderers()) {
         // Ground and decals (flat kinds) lie under what they would shade, and veils and mist are
         // air: none of them casts a shadow. The floor alone would fill the whole map.
@@ -578,9 +585,20 @@ void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& fram
         PrimitiveFit fit{};
         const Mat4 model = ModelMatrix(*renderer, fit);
         const MeshProgram& shader = *binding.shader;
-        glUniform1f(shadowDissolve, shader.dissolve >= 0 ? binding.Float(shader.dissolve) : 0.0f);
-        glUniform1f(shadowNoise, shader.noiseScale >= 0 ? binding.Float(shader.noiseScale) : 1.0f);
-        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(model));
+        // The depth map is the nearest depth whatever the order of the draws, so the programs
+        // may alternate freely.
+        const float dissolve = shader.dissolve >= 0 ? binding.Float(shader.dissolve) : 0.0f;
+        if (solid != !(dissolve > 0.0f)) {
+            solid = !solid;
+            glUseProgram(solid ? solidShadow->Id() : shadow->Id());
+        }
+        if (solid) {
+            glUniformMatrix4fv(solidShadowModel, 1, GL_FALSE, glm::value_ptr(model));
+        } else {
+            glUniform1f(shadowDissolve, dissolve);
+            glUniform1f(shadowNoise, shader.noiseScale >= 0 ? binding.Float(shader.noiseScale) : 1.0f);
+            glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(model));
+        }
         const GpuMesh& mesh = MeshFor(fit);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);

@@ -157,6 +157,10 @@ void main() {
 }
 )";
 
+constexpr std::string_view kSolidShadowFragment = R"(
+void main() {}
+)";
+
 constexpr std::string_view kLineVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec4 a_Color;
@@ -249,6 +253,7 @@ const ShaderSource kMaterialShaders[] = {
 };
 const ShaderSource kShadow{
     "Shadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kShadowInputs, kNoise, kShadowFragment}};
+const ShaderSource kSolidShadow{"SolidShadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kSolidShadowFragment}};
 const ShaderSource kSky{"Sky", {kGlslVersion, kSkyVertex}, {kGlslVersion, kSkyFragment}};
 const ShaderSource kLines{"Lines", {kGlslVersion, kLineVertex}, {kGlslVersion, kLineFragment}};
 const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVersion, kOverlayFragment}};
@@ -257,6 +262,7 @@ const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVer
 
 std::span<const ShaderSource> MaterialShaders() { return kMaterialShaders; }
 const ShaderSource& ShadowShader() { return kShadow; }
+const ShaderSource& SolidShadowShader() { return kSolidShadow; }
 const ShaderSource& SkyShader() { return kSky; }
 const ShaderSource& LineShader() { return kLines; }
 const ShaderSource& OverlayShader() { return kOverlay; }

@@ -35,6 +35,9 @@ struct ShaderSource {
 std::span<const ShaderSource> MaterialShaders();
 /// Depth-only pass of the shadow map (honours the dissolve through u_Dissolve, u_NoiseScale).
 const ShaderSource& ShadowShader();
+/// The same pass for casters that do not dissolve: no fragment work at all, which a software
+/// rasteriser turns into a depth-only fast path.
+const ShaderSource& SolidShadowShader();
 /// The sky behind everything: a horizon-to-zenith gradient with drifting cloud bands, the sun's
 /// glow and the fog's veil, from a full-screen triangle (three vertices, no buffers).
 const ShaderSource& SkyShader();

@@ -542,6 +542,17 @@ TEST_F(RendererTest, ShadowsDarkenTheFloorBehindAPartFromTheLight) {
     EXPECT_EQ(darkerBelow, 0);  // nothing on the side the light comes from
     EXPECT_NEAR(brightness(Pixel(shadowed, 5, 5)), brightness(Pixel(unshadowed, 5, 5)), 3);
 
+    // A dissolving caster casts its holes: near the end of its dissolve, hardly any shadow.
+    material_->SetFloat("_Dissolve", 0.98f);
+    const Image dissolved = Frame();
+    int darkerDissolved = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            darkerDissolved += brightness(Pixel(dissolved, x, y)) + 40 < brightness(Pixel(unshadowed, x, y)) &&
+                               !IsRed(Pixel(dissolved, x, y));
+    EXPECT_LT(darkerDissolved, darker / 4);
+    material_->SetFloat("_Dissolve", 0.0f);
+
     // Flat kinds are ground and decals: a disc stood up in the box's place (edge-on from above)
     // casts nothing.
     MeshRenderer& part = *world_.Find("Box")->GetComponent<MeshRenderer>();
