@@ -119,6 +119,10 @@ struct MeshProgram {
         fogColor, fogDensity, shadowMap, shadowOn;
     int dissolve, noiseScale;  // material indices of "_Dissolve" and "_NoiseScale", or -1
     int alpha, baseColor;      // material indices of "_Alpha" and "_BaseColor", or -1
+    /// The variant drawn while the surface does not dissolve (null: this one), and for a variant,
+    /// per material uniform the index of the same uniform in the full shader's list.
+    const MeshProgram* solid = nullptr;
+    std::vector<int> fullIndex;
 
     explicit MeshProgram(std::unique_ptr<GlProgram> p)
         : program(std::move(p)),
@@ -200,7 +204,8 @@ struct Renderer::Impl {
     GLuint resolved = 0, resolvedColor = 0;            // the finished image (when multisampled)
     int samples = 1;
     GLuint shadowFbo = 0, shadowMap = 0;
-    std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
+    std::vector<MeshProgram> shaders;       // material shaders, "Lit" first
+    std::vector<MeshProgram> solidShaders;  // their variants without the dissolve, in that order
     std::unique_ptr<GlProgram> shadow, solidShadow, sky, lines, overlay;
     GLuint emptyVao = 0;  // for draws that make their vertices in the shader
     /// This frame's surfaces by distance from the eye: opaque ones drawn nearest first (what is
@@ -292,6 +297,20 @@ bool Renderer::Impl::Init(std::string& error) {
         auto program = GlProgram::Build(source, error);
         if (!program) return false;
         shaders.emplace_back(std::move(program));
+    }
+    solidShaders.reserve(shaders.size());  // the full shaders point at their variants
+    for (const ShaderSource& source : SolidMaterialShaders()) {
+        auto program = GlProgram::Build(source, error);
+        if (!program) return false;
+        MeshProgram& solid = solidShaders.emplace_back(std::move(program));
+        MeshProgram& full = shaders[solidShaders.size() - 1];
+        const std::vector<MaterialUniform>& all = full.program->MaterialUniforms();
+        for (const MaterialUniform& u : solid.program->MaterialUniforms()) {
+            const auto it =
+                std::find_if(all.begin(), all.end(), [&](const MaterialUniform& f) { return f.name == u.name; });
+            solid.fullIndex.push_back(it == all.end() ? -1 : static_cast<int>(it - all.begin()));
+        }
+        full.solid = &solid;
     }
     if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
     if (!(solidShadow = GlProgram::Build(SolidShadowShader(), error))) return false;
@@ -612,21 +631,22 @@ void Renderer::Impl::MainPass(const RenderScene& scene, const RenderCamera& came
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (const MeshProgram& shader : shaders) {
-        glUseProgram(shader.program->Id());
-        glUniformMatrix4fv(shader.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
-        const glm::mat3 viewRotation(frame.view);
-        glUniformMatrix3fv(shader.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
-        glUniformMatrix4fv(shader.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
-        glUniform3fv(shader.cameraPos, 1, glm::value_ptr(frame.cameraPos));
-        glUniform3fv(shader.lightDir, 1, glm::value_ptr(frame.lightDir));
-        glUniform3fv(shader.lightColor, 1, glm::value_ptr(frame.lightColor));
-        glUniform3fv(shader.ambient, 1, glm::value_ptr(frame.ambient));
-        glUniform3fv(shader.fogColor, 1, glm::value_ptr(frame.fogColor));
-        glUniform1f(shader.fogDensity, frame.fogDensity);
-        glUniform1i(shader.shadowMap, kShadowUnit);
-        glUniform1f(shader.shadowOn, frame.shadows ? 1.0f : 0.0f);
-    }
+    for (const auto* list : {&shaders, &solidShaders})
+        for (const MeshProgram& shader : *list) {
+            glUseProgram(shader.program->Id());
+            glUniformMatrix4fv(shader.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+            const glm::mat3 viewRotation(frame.view);
+            glUniformMatrix3fv(shader.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
+            glUniformMatrix4fv(shader.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+            glUniform3fv(shader.cameraPos, 1, glm::value_ptr(frame.cameraPos));
+            glUniform3fv(shader.lightDir, 1, glm::value_ptr(frame.lightDir));
+            glUniform3fv(shader.lightColor, 1, glm::value_ptr(frame.lightColor));
+            glUniform3fv(shader.ambient, 1, glm::value_ptr(frame.ambient));
+            glUniform3fv(shader.fogColor, 1, glm::value_ptr(frame.fogColor));
+            glUniform1f(shader.fogDensity, frame.fogDensity);
+            glUniform1i(shader.shadowMap, kShadowUnit);
+            glUniform1f(shader.shadowOn, frame.shadows ? 1.0f : 0.0f);
+        }
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
 
@@ -672,13 +692,15 @@ void Renderer::Impl::DrawSurface(const MeshRenderer& renderer, const MaterialBin
                                  const MeshProgram*& current, bool& culling) {
     PrimitiveFit fit{};
     const Mat4 model = ModelMatrix(renderer, fit);
-    const MeshProgram& shader = *binding.shader;
+    // A dissolving surface shows its inside through the holes; one that does not is drawn by the
+    // variant without the dissolve.
+    const MeshProgram& full = *binding.shader;
+    const bool dissolving = full.dissolve >= 0 && binding.Float(full.dissolve) > 0.0f;
+    const MeshProgram& shader = dissolving || !full.solid ? full : *full.solid;
     if (&shader != current) {
         glUseProgram(shader.program->Id());
         current = &shader;
     }
-    // A dissolving surface shows its inside through the holes.
-    const bool dissolving = shader.dissolve >= 0 && binding.Float(shader.dissolve) > 0.0f;
     if (dissolving == culling) {
         culling = !dissolving;
         culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
@@ -692,12 +714,13 @@ void Renderer::Impl::DrawSurface(const MeshRenderer& renderer, const MaterialBin
     const std::vector<MaterialUniform>& uniforms = shader.program->MaterialUniforms();
     for (size_t i = 0; i < uniforms.size(); ++i) {
         const MaterialUniform& u = uniforms[i];
+        const int index = shader.fullIndex.empty() ? static_cast<int>(i) : shader.fullIndex[i];
         if (u.kind != ParameterKind::Texture) {
-            UploadMaterialValue(u, binding.values[i]);
+            UploadMaterialValue(u, index >= 0 ? binding.values[static_cast<size_t>(index)] : nullptr);
             continue;
         }
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
-        glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
+        glBindTexture(GL_TEXTURE_2D, index >= 0 ? binding.textures[static_cast<size_t>(index)] : white);
     }
     const GpuMesh& mesh = MeshFor(fit);
     glBindVertexArray(mesh.vao);

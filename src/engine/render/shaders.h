@@ -33,6 +33,9 @@ struct ShaderSource {
 
 /// The material shaders, "Lit" first (the default for an empty or unknown shader name).
 std::span<const ShaderSource> MaterialShaders();
+/// The same shaders, in the same order, for surfaces whose "_Dissolve" is 0: the same image
+/// without the dissolve's work. Their material uniforms are a subset of the full shader's.
+std::span<const ShaderSource> SolidMaterialShaders();
 /// Depth-only pass of the shadow map (honours the dissolve through u_Dissolve, u_NoiseScale).
 const ShaderSource& ShadowShader();
 /// The same pass for casters that do not dissolve: no fragment work at all, which a software

@@ -219,6 +219,7 @@ TEST_F(RendererTest, DissolveRemovesTheSurfaceByNoiseWithAGlowingEdge) {
         {0.0f, area, area, false},
         {0.5f, area / 10, area * 9 / 10, true},
         {1.0f, 0, 0, false},
+        {0.0f, area, area, false},  // whole again once the dissolve is over
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dissolve);
