@@ -1,5 +1,7 @@
 #include "engine/render/shaders.h"
 
+#include <iterator>
+
 namespace vek::engine {
 
 namespace {
@@ -261,6 +263,7 @@ const ShaderSource kSolidMaterialShaders[] = {
     {"Lit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kLitSolidDefine, kMaterialInputs, kNoise, kMaterialFragment}},
     {"Unlit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kSolidDefine, kMaterialInputs, kNoise, kMaterialFragment}},
 };
+static_assert(std::size(kSolidMaterialShaders) == std::size(kMaterialShaders), "one variant per material shader");
 const ShaderSource kShadow{
     "Shadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kShadowInputs, kNoise, kShadowFragment}};
 const ShaderSource kSolidShadow{"SolidShadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kSolidShadowFragment}};
