@@ -77,7 +77,7 @@ void BM_HeaviestFightFrame(benchmark::State& state) {
         world.Step(kFrameSeconds);
     }
     // Each iteration is one frame of the stretch; the stretch is played once per run. The worst
-    // frame is reported too: a template's first spawn loads it from content then.
+    // frame is reported too: a spawn that finds no clone built ahead builds one then.
     double worst = 0.0;
     const uint64_t before = AllocationCount();
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 
 #include "engine/content/content.h"
 #include "engine/core/object.h"
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/gl_window.h"
@@ -157,6 +158,8 @@ void BM_RenderedPhase4Frame960x540(benchmark::State& state) {
     engine::World world;
     world.SetSceneLoader(engine::MakeSceneLoader(assets));
     world.System<game::StartOverride>().leveltest = game::LevelTest::第四阶段;
+    // A player past the first launch: the consent dialog stays closed, as in any fight.
+    world.System<engine::Prefs>().SetInt("隐私条款", 1);
     if (!world.LoadSceneNow("Vek")) {
         state.SkipWithError("the scene Vek did not load");
         return;

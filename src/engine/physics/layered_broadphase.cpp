@@ -49,7 +49,8 @@ LayeredBroadphase::~LayeredBroadphase() = default;
 int LayeredBroadphase::OwnTreeLayer(const btBroadphaseProxy& proxy) {
     const auto group = static_cast<uint32_t>(proxy.m_collisionFilterGroup);
     const auto mask = static_cast<uint32_t>(proxy.m_collisionFilterMask);
-    if (!std::has_single_bit(group) || (group & mask) != 0) return -1;
+    // One bit set, tested without a population count (a library call on baseline x86-64).
+    if (group == 0 || (group & (group - 1)) != 0 || (group & mask) != 0) return -1;
     return std::countr_zero(group);
 }
 

@@ -119,6 +119,10 @@ struct MeshProgram {
         fogColor, fogDensity, shadowMap, shadowOn;
     int dissolve, noiseScale;  // material indices of "_Dissolve" and "_NoiseScale", or -1
     int alpha, baseColor;      // material indices of "_Alpha" and "_BaseColor", or -1
+    /// The variant drawn while the surface does not dissolve (null: this one), and for a variant,
+    /// per material uniform the index of the same uniform in the full shader's list.
+    const MeshProgram* solid = nullptr;
+    std::vector<int> fullIndex;
 
     explicit MeshProgram(std::unique_ptr<GlProgram> p)
         : program(std::move(p)),
@@ -200,8 +204,9 @@ struct Renderer::Impl {
     GLuint resolved = 0, resolvedColor = 0;            // the finished image (when multisampled)
     int samples = 1;
     GLuint shadowFbo = 0, shadowMap = 0;
-    std::vector<MeshProgram> shaders;  // material shaders, "Lit" first
-    std::unique_ptr<GlProgram> shadow, sky, lines, overlay;
+    std::vector<MeshProgram> shaders;       // material shaders, "Lit" first
+    std::vector<MeshProgram> solidShaders;  // their variants without the dissolve, in that order
+    std::unique_ptr<GlProgram> shadow, solidShadow, sky, lines, overlay;
     GLuint emptyVao = 0;  // for draws that make their vertices in the shader
     /// This frame's surfaces by distance from the eye: opaque ones drawn nearest first (what is
     /// hidden is never shaded), translucent ones after them, farthest first.
@@ -214,6 +219,7 @@ struct Renderer::Impl {
     std::unique_ptr<UiPass> interface;                      // made when a world first has an interface
     bool interfaceFailed = false;
     int shadowModel = -1, shadowMatrix = -1, shadowDissolve = -1, shadowNoise = -1;
+    int solidShadowModel = -1, solidShadowMatrix = -1;
     int linesViewProj = -1, overlayScreen = -1;
     int skyInverse = -1, skyHorizon = -1, skyZenith = -1, skyGround = -1, skySunDir = -1, skySunColor = -1,
         skyFogColor = -1, skyFogAmount = -1;
@@ -292,7 +298,22 @@ bool Renderer::Impl::Init(std::string& error) {
         if (!program) return false;
         shaders.emplace_back(std::move(program));
     }
+    solidShaders.reserve(shaders.size());  // the full shaders point at their variants
+    for (const ShaderSource& source : SolidMaterialShaders()) {
+        auto program = GlProgram::Build(source, error);
+        if (!program) return false;
+        MeshProgram& solid = solidShaders.emplace_back(std::move(program));
+        MeshProgram& full = shaders[solidShaders.size() - 1];
+        const std::vector<MaterialUniform>& all = full.program->MaterialUniforms();
+        for (const MaterialUniform& u : solid.program->MaterialUniforms()) {
+            const auto it =
+                std::find_if(all.begin(), all.end(), [&](const MaterialUniform& f) { return f.name == u.name; });
+            solid.fullIndex.push_back(it == all.end() ? -1 : static_cast<int>(it - all.begin()));
+        }
+        full.solid = &solid;
+    }
     if (!(shadow = GlProgram::Build(ShadowShader(), error))) return false;
+    if (!(solidShadow = GlProgram::Build(SolidShadowShader(), error))) return false;
     if (!(sky = GlProgram::Build(SkyShader(), error))) return false;
     if (!(lines = GlProgram::Build(LineShader(), error))) return false;
     if (!(overlay = GlProgram::Build(OverlayShader(), error))) return false;
@@ -306,6 +327,8 @@ bool Renderer::Impl::Init(std::string& error) {
     shadowMatrix = shadow->Location("u_ShadowMatrix");
     shadowDissolve = shadow->Location("u_Dissolve");
     shadowNoise = shadow->Location("u_NoiseScale");
+    solidShadowModel = solidShadow->Location("u_Model");
+    solidShadowMatrix = solidShadow->Location("u_ShadowMatrix");
     skyInverse = sky->Location("u_InverseViewProj");
     skyHorizon = sky->Location("u_Horizon");
     skyZenith = sky->Location("u_Zenith");
@@ -569,6 +592,9 @@ void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& fram
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadow->Id());
     glUniformMatrix4fv(shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+    glUseProgram(solidShadow->Id());
+    glUniformMatrix4fv(solidShadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+    bool solid = true;  // the program in use
     for (const MeshRenderer* renderer : scene.Renderers()) {
         // Ground and decals (flat kinds) lie under what they would shade, and veils and mist are
         // air: none of them casts a shadow. The floor alone would fill the whole map.
@@ -578,9 +604,20 @@ void Renderer::Impl::ShadowPass(const RenderScene& scene, const FrameSetup& fram
         PrimitiveFit fit{};
         const Mat4 model = ModelMatrix(*renderer, fit);
         const MeshProgram& shader = *binding.shader;
-        glUniform1f(shadowDissolve, shader.dissolve >= 0 ? binding.Float(shader.dissolve) : 0.0f);
-        glUniform1f(shadowNoise, shader.noiseScale >= 0 ? binding.Float(shader.noiseScale) : 1.0f);
-        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(model));
+        // The depth map is the nearest depth whatever the order of the draws, so the programs
+        // may alternate freely.
+        const float dissolve = shader.dissolve >= 0 ? binding.Float(shader.dissolve) : 0.0f;
+        if (solid != !(dissolve > 0.0f)) {
+            solid = !solid;
+            glUseProgram(solid ? solidShadow->Id() : shadow->Id());
+        }
+        if (solid) {
+            glUniformMatrix4fv(solidShadowModel, 1, GL_FALSE, glm::value_ptr(model));
+        } else {
+            glUniform1f(shadowDissolve, dissolve);
+            glUniform1f(shadowNoise, shader.noiseScale >= 0 ? binding.Float(shader.noiseScale) : 1.0f);
+            glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(model));
+        }
         const GpuMesh& mesh = MeshFor(fit);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
@@ -594,21 +631,22 @@ void Renderer::Impl::MainPass(const RenderScene& scene, const RenderCamera& came
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (const MeshProgram& shader : shaders) {
-        glUseProgram(shader.program->Id());
-        glUniformMatrix4fv(shader.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
-        const glm::mat3 viewRotation(frame.view);
-        glUniformMatrix3fv(shader.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
-        glUniformMatrix4fv(shader.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
-        glUniform3fv(shader.cameraPos, 1, glm::value_ptr(frame.cameraPos));
-        glUniform3fv(shader.lightDir, 1, glm::value_ptr(frame.lightDir));
-        glUniform3fv(shader.lightColor, 1, glm::value_ptr(frame.lightColor));
-        glUniform3fv(shader.ambient, 1, glm::value_ptr(frame.ambient));
-        glUniform3fv(shader.fogColor, 1, glm::value_ptr(frame.fogColor));
-        glUniform1f(shader.fogDensity, frame.fogDensity);
-        glUniform1i(shader.shadowMap, kShadowUnit);
-        glUniform1f(shader.shadowOn, frame.shadows ? 1.0f : 0.0f);
-    }
+    for (const auto* list : {&shaders, &solidShaders})
+        for (const MeshProgram& shader : *list) {
+            glUseProgram(shader.program->Id());
+            glUniformMatrix4fv(shader.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+            const glm::mat3 viewRotation(frame.view);
+            glUniformMatrix3fv(shader.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
+            glUniformMatrix4fv(shader.shadowMatrix, 1, GL_FALSE, glm::value_ptr(frame.shadowMatrix));
+            glUniform3fv(shader.cameraPos, 1, glm::value_ptr(frame.cameraPos));
+            glUniform3fv(shader.lightDir, 1, glm::value_ptr(frame.lightDir));
+            glUniform3fv(shader.lightColor, 1, glm::value_ptr(frame.lightColor));
+            glUniform3fv(shader.ambient, 1, glm::value_ptr(frame.ambient));
+            glUniform3fv(shader.fogColor, 1, glm::value_ptr(frame.fogColor));
+            glUniform1f(shader.fogDensity, frame.fogDensity);
+            glUniform1i(shader.shadowMap, kShadowUnit);
+            glUniform1f(shader.shadowOn, frame.shadows ? 1.0f : 0.0f);
+        }
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
 
@@ -654,13 +692,15 @@ void Renderer::Impl::DrawSurface(const MeshRenderer& renderer, const MaterialBin
                                  const MeshProgram*& current, bool& culling) {
     PrimitiveFit fit{};
     const Mat4 model = ModelMatrix(renderer, fit);
-    const MeshProgram& shader = *binding.shader;
+    // A dissolving surface shows its inside through the holes; one that does not is drawn by the
+    // variant without the dissolve.
+    const MeshProgram& full = *binding.shader;
+    const bool dissolving = full.dissolve >= 0 && binding.Float(full.dissolve) > 0.0f;
+    const MeshProgram& shader = dissolving || !full.solid ? full : *full.solid;
     if (&shader != current) {
         glUseProgram(shader.program->Id());
         current = &shader;
     }
-    // A dissolving surface shows its inside through the holes.
-    const bool dissolving = shader.dissolve >= 0 && binding.Float(shader.dissolve) > 0.0f;
     if (dissolving == culling) {
         culling = !dissolving;
         culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
@@ -674,12 +714,13 @@ void Renderer::Impl::DrawSurface(const MeshRenderer& renderer, const MaterialBin
     const std::vector<MaterialUniform>& uniforms = shader.program->MaterialUniforms();
     for (size_t i = 0; i < uniforms.size(); ++i) {
         const MaterialUniform& u = uniforms[i];
+        const int index = shader.fullIndex.empty() ? static_cast<int>(i) : shader.fullIndex[i];
         if (u.kind != ParameterKind::Texture) {
-            UploadMaterialValue(u, binding.values[i]);
+            UploadMaterialValue(u, index >= 0 ? binding.values[static_cast<size_t>(index)] : nullptr);
             continue;
         }
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
-        glBindTexture(GL_TEXTURE_2D, binding.textures[i]);
+        glBindTexture(GL_TEXTURE_2D, index >= 0 ? binding.textures[static_cast<size_t>(index)] : white);
     }
     const GpuMesh& mesh = MeshFor(fit);
     glBindVertexArray(mesh.vao);

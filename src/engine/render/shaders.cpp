@@ -1,10 +1,16 @@
 #include "engine/render/shaders.h"
 
+#include <iterator>
+
 namespace vek::engine {
 
 namespace {
 
 constexpr std::string_view kLitDefine = "#define LIT\n";
+// A variant for surfaces that do not dissolve: no noise, no discard (a software rasteriser pays
+// for a branch's work even where a uniform skips it, and tests depth early without a discard).
+constexpr std::string_view kSolidDefine = "#define SOLID\n";
+constexpr std::string_view kLitSolidDefine = "#define LIT\n#define SOLID\n";
 
 // Shared by the material shaders and the shadow pass, so a dissolving surface casts the same holes.
 constexpr std::string_view kNoise = R"(
@@ -103,12 +109,14 @@ float Shadow(float facing) {
 }
 void main() {
     vec3 glow = vec3(0.0);
+#ifndef SOLID
     if (_Dissolve > 0.0) {
         float n = DissolveNoise(v_NoisePos * _NoiseScale);
         if (n < _Dissolve) discard;
         float edge = 1.0 - smoothstep(0.0, max(_EdgeWidth, 1e-4), n - _Dissolve);
         glow = _EdgeColor.rgb * _EdgeColor.a * edge * 4.0;
     }
+#endif
     vec3 base = texture(_BaseMap, v_Uv).rgb * _BaseColor.rgb * u_Tint.rgb;
 #ifdef LIT
     // Dissolving surfaces are drawn from both sides: the inside shows through the holes.
@@ -155,6 +163,10 @@ constexpr std::string_view kShadowFragment = R"(
 void main() {
     if (u_Dissolve > 0.0 && DissolveNoise(v_NoisePos * u_NoiseScale) < u_Dissolve) discard;
 }
+)";
+
+constexpr std::string_view kSolidShadowFragment = R"(
+void main() {}
 )";
 
 constexpr std::string_view kLineVertex = R"(
@@ -247,8 +259,14 @@ const ShaderSource kMaterialShaders[] = {
     {"Lit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kLitDefine, kMaterialInputs, kNoise, kMaterialFragment}},
     {"Unlit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kMaterialInputs, kNoise, kMaterialFragment}},
 };
+const ShaderSource kSolidMaterialShaders[] = {
+    {"Lit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kLitSolidDefine, kMaterialInputs, kNoise, kMaterialFragment}},
+    {"Unlit", {kGlslVersion, kMeshVertex}, {kGlslVersion, kSolidDefine, kMaterialInputs, kNoise, kMaterialFragment}},
+};
+static_assert(std::size(kSolidMaterialShaders) == std::size(kMaterialShaders), "one variant per material shader");
 const ShaderSource kShadow{
     "Shadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kShadowInputs, kNoise, kShadowFragment}};
+const ShaderSource kSolidShadow{"SolidShadow", {kGlslVersion, kShadowVertex}, {kGlslVersion, kSolidShadowFragment}};
 const ShaderSource kSky{"Sky", {kGlslVersion, kSkyVertex}, {kGlslVersion, kSkyFragment}};
 const ShaderSource kLines{"Lines", {kGlslVersion, kLineVertex}, {kGlslVersion, kLineFragment}};
 const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVersion, kOverlayFragment}};
@@ -256,7 +274,9 @@ const ShaderSource kOverlay{"Overlay", {kGlslVersion, kOverlayVertex}, {kGlslVer
 }  // namespace
 
 std::span<const ShaderSource> MaterialShaders() { return kMaterialShaders; }
+std::span<const ShaderSource> SolidMaterialShaders() { return kSolidMaterialShaders; }
 const ShaderSource& ShadowShader() { return kShadow; }
+const ShaderSource& SolidShadowShader() { return kSolidShadow; }
 const ShaderSource& SkyShader() { return kSky; }
 const ShaderSource& LineShader() { return kLines; }
 const ShaderSource& OverlayShader() { return kOverlay; }

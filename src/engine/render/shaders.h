@@ -33,8 +33,14 @@ struct ShaderSource {
 
 /// The material shaders, "Lit" first (the default for an empty or unknown shader name).
 std::span<const ShaderSource> MaterialShaders();
+/// The same shaders, in the same order, for surfaces whose "_Dissolve" is 0: the same image
+/// without the dissolve's work. Their material uniforms are a subset of the full shader's.
+std::span<const ShaderSource> SolidMaterialShaders();
 /// Depth-only pass of the shadow map (honours the dissolve through u_Dissolve, u_NoiseScale).
 const ShaderSource& ShadowShader();
+/// The same pass for casters that do not dissolve: no fragment work at all, which a software
+/// rasteriser turns into a depth-only fast path.
+const ShaderSource& SolidShadowShader();
 /// The sky behind everything: a horizon-to-zenith gradient with drifting cloud bands, the sun's
 /// glow and the fog's veil, from a full-screen triangle (three vertices, no buffers).
 const ShaderSource& SkyShader();

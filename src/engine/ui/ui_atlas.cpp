@@ -140,6 +140,7 @@ void UiAtlas::GenerateShapes() {
         region.uvMax = (at + Vec2(n - 0.5f)) / static_cast<float>(kSize);
         region.border = border;
         region.texels = static_cast<float>(n);
+        region.hollow = ring > 0.0f && ring <= border;
     };
     draw(UiShape::Solid, 4, 0.0f, 0.0f, 0.0f);
     draw(UiShape::Panel, 48, 14.0f, 0.0f, 16.0f);

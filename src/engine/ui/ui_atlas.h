@@ -38,6 +38,7 @@ struct UiShapeRegion {
     Vec2 uvMin{0.0f}, uvMax{0.0f};
     float border = 0.0f;  // texels of each edge that keep their size when stretched
     float texels = 0.0f;  // side of the region in texels
+    bool hollow = false;  // nothing is covered inside the border (a ring no wider than it)
 };
 
 class UiAtlas {

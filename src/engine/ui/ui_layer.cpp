@@ -33,9 +33,11 @@ void NineSlice(UiBatch& batch, const UiPlacement& at, const UiShapeRegion& regio
     const float us[4] = {region.uvMin.x, region.uvMin.x + cut.x, region.uvMax.x - cut.x, region.uvMax.x};
     // ys run up, texture rows down: the bottom row of the frame is the last of the region.
     const float vs[4] = {region.uvMax.y, region.uvMax.y - cut.y, region.uvMin.y + cut.y, region.uvMin.y};
+    // An outline's middle is empty: drawing it would only blend nothing over its whole inside.
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            Rect(batch, at, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j]}, color);
+            if (!region.hollow || i != 1 || j != 1)
+                Rect(batch, at, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j]}, color);
 }
 
 /// The sector from 12 o'clock clockwise through `amount` of a turn, as triangles from the centre

@@ -44,10 +44,19 @@ void CheckEffectTemplate(const engine::AssetPath& path, std::string_view field, 
 }
 
 void RegisterEffectsTypes(engine::TypeRegistry& registry) {
+    registry.Struct<PoolManager::Preload>("PoolPreload")
+        .Field("effect", &PoolManager::Preload::effect)
+        .Field("count", &PoolManager::Preload::count)
+        .Validate([](const PoolManager::Preload& p, engine::ValidationContext& v) {
+            if (!p.effect) v.Error("effect", "a preload entry needs its effect template");
+            CheckEffectTemplate(p.effect, "effect", v);
+            if (p.count < 0) v.Error("count", "must not be negative");
+        });
     registry.Component<PoolManager>("PoolManager")
         .Field("Parent", &PoolManager::Parent)
         .Field("defaultCapacity", &PoolManager::defaultCapacity)
         .Field("maxSize", &PoolManager::maxSize)
+        .Field("preload", &PoolManager::preload)
         .Validate([](const PoolManager& p, engine::ValidationContext& v) {
             if (p.defaultCapacity < 0) v.Error("defaultCapacity", "must not be negative");
             if (p.maxSize < 0) v.Error("maxSize", "must not be negative");

@@ -28,6 +28,23 @@ void PoolManager::Start() {
     // What was cloned until now stays as it is, out of every pool's reach (a pool dropped runs no
     // callback).
     PoolMain.clear();
+    BuildPreloaded();
+}
+
+void PoolManager::BuildPreloaded() {
+    engine::Assets* assets = GetWorld().System<engine::WorldAssets>().assets;
+    if (!assets) return;
+    for (const Preload& entry : preload) {
+        std::vector<engine::Weak<engine::Object>>& clones = preloaded_[entry.effect.Path()];
+        for (int i = 0; i < entry.count; ++i) {
+            // Deactivated inside the batch: no hook of the clone runs before a pool hands it out.
+            engine::World::CreationBatch batch(GetWorld());
+            engine::Object* clone = engine::Instantiate(GetWorld(), *assets, entry.effect.Path(), &GetTransform());
+            if (!clone) break;  // the error is logged; the pool clones on demand as without preloading
+            clone->SetActive(false);
+            clones.emplace_back(clone);
+        }
+    }
 }
 
 void PoolManager::OnDestroy() { ReleaseService(); }
@@ -63,12 +80,27 @@ PoolManager::Pool* PoolManager::Find(std::string_view name) {
 }
 
 engine::Weak<engine::Object> PoolManager::CreateItem() {
-    engine::Assets* assets = GetWorld().System<engine::WorldAssets>().assets;
-    if (!assets || !current_) return {};
-    engine::Object* clone = engine::Instantiate(GetWorld(), *assets, current_.Path(), &GetTransform());
+    engine::Object* clone = TakePreloaded();
+    if (!clone) {
+        engine::Assets* assets = GetWorld().System<engine::WorldAssets>().assets;
+        if (!assets || !current_) return {};
+        clone = engine::Instantiate(GetWorld(), *assets, current_.Path(), &GetTransform());
+    }
     if (!clone) return {};
     if (auto* timer = clone->GetComponent<ResetEffectByTime>()) timer->id = nextId_++;
     return engine::Weak<engine::Object>(clone);
+}
+
+engine::Object* PoolManager::TakePreloaded() {
+    auto it = preloaded_.find(current_.Path());
+    if (it == preloaded_.end()) return nullptr;
+    std::vector<engine::Weak<engine::Object>>& clones = it->second;
+    while (!clones.empty()) {
+        engine::Object* clone = clones.front().Get();
+        clones.erase(clones.begin());
+        if (clone) return clone;  // one destroyed with something it was left under is skipped
+    }
+    return nullptr;
 }
 
 void PoolManager::GetItem(engine::Weak<engine::Object>& item) {

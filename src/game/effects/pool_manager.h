@@ -17,6 +17,10 @@
 //   returns nullptr when there is no service, the template cannot be read or cloned, or the clone
 //   has no ResetEffectByTime.
 // - Cloning reads the template through the world's WorldAssets (set by the scene loader).
+// - `preload`: Start builds `count` clones of each entry's template under this object, inactive
+//   and not yet awake. A pool that needs a new item for that template takes the oldest of them
+//   (numbering it then) before it clones anything, so spawns during play build nothing while they
+//   last; a clone taken wakes on its first get, as a fresh one would.
 #pragma once
 
 #include "engine/content/asset_ref.h"
@@ -54,6 +58,12 @@ public:
     std::vector<engine::Weak<ResetEffectByTime>> allVFX;
     int defaultCapacity = 100;
     int maxSize = 500;
+    /// Clones built at Start for a template that play will spawn.
+    struct Preload {
+        engine::AssetPath effect;
+        int count = 0;
+    };
+    std::vector<Preload> preload;
 
     void UpdatePool(const engine::AssetPath& effectTemplate);
     /// The pool under `name`, or nullptr.
@@ -79,9 +89,15 @@ private:
     void DestoryItem(engine::Weak<engine::Object>& item);
     /// The template name of `path`, read once per path.
     const std::string& NameOf(const engine::AssetPath& path);
+    /// Builds the clones `preload` asks for.
+    void BuildPreloaded();
+    /// The oldest clone built ahead for the current template, or nullptr.
+    engine::Object* TakePreloaded();
 
     engine::AssetPath current_;
     std::unordered_map<std::string, std::string> names_;  // template path -> root name
+    // template path -> clones built ahead and not handed to a pool yet, oldest first
+    std::unordered_map<std::string, std::vector<engine::Weak<engine::Object>>> preloaded_;
     int nextId_ = 1;
 };
 

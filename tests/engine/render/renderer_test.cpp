@@ -217,6 +217,7 @@ TEST_F(RendererTest, DissolveRemovesTheSurfaceByNoiseWithAGlowingEdge) {
         {0.0f, area, area, false},
         {0.5f, area / 10, area * 9 / 10, true},
         {1.0f, 0, 0, false},
+        {0.0f, area, area, false},  // whole again once the dissolve is over
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dissolve);
@@ -539,6 +540,17 @@ TEST_F(RendererTest, ShadowsDarkenTheFloorBehindAPartFromTheLight) {
     EXPECT_GT(darker, 40);
     EXPECT_EQ(darkerBelow, 0);  // nothing on the side the light comes from
     EXPECT_NEAR(brightness(Pixel(shadowed, 5, 5)), brightness(Pixel(unshadowed, 5, 5)), 3);
+
+    // A dissolving caster casts its holes: near the end of its dissolve, hardly any shadow.
+    material_->SetFloat("_Dissolve", 0.98f);
+    const Image dissolved = Frame();
+    int darkerDissolved = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            darkerDissolved += brightness(Pixel(dissolved, x, y)) + 40 < brightness(Pixel(unshadowed, x, y)) &&
+                               !IsRed(Pixel(dissolved, x, y));
+    EXPECT_LT(darkerDissolved, darker / 4);
+    material_->SetFloat("_Dissolve", 0.0f);
 
     // Flat kinds are ground and decals: a disc stood up in the box's place (edge-on from above)
     // casts nothing.

@@ -172,7 +172,7 @@ TEST_F(UiFocusTest, TheFocusedButtonGetsAnOutlineOfItsScreensColourAroundIt) {
     EXPECT_EQ(std::get<0>(frame()), 0u) << "no focus before the first navigation frame";
     Frame();
     const auto [count, minX, maxX] = frame();
-    EXPECT_EQ(count, 54u) << "a nine-sliced outline";
+    EXPECT_EQ(count, 48u) << "a nine-sliced outline without its empty middle";
     EXPECT_FLOAT_EQ(minX, 480 - 50 - 10);
     EXPECT_FLOAT_EQ(maxX, 480 + 50 + 10);
     menu.SetActive(false);

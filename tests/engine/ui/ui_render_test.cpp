@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,24 @@ TEST(UiRender, ImagesAndChineseTextDrawOverTheWorldInTheirRectangles) {
     text.text = "";
     renderer->Render(world);
     EXPECT_EQ(CountPixels(renderer->ReadPixels(), 240, 0, kWidth, kHeight, Bright), 0);
+}
+
+// Nine-slice frames leave out the middle of a hollow shape: only there is nothing covered.
+TEST(UiRender, OnlyAHollowShapeCoversNothingInsideItsBorder) {
+    UiAtlas atlas;
+    EXPECT_TRUE(atlas.Shape(UiShape::Outline).hollow);
+    for (UiShape shape : {UiShape::Panel, UiShape::Outline}) {
+        const UiShapeRegion& region = atlas.Shape(shape);
+        // The region's uv start half a texel in; its middle lies `border` texels in from each edge.
+        const long x0 = std::lround(region.uvMin.x * UiAtlas::kSize - 0.5f);
+        const long y0 = std::lround(region.uvMin.y * UiAtlas::kSize - 0.5f);
+        const long b = std::lround(region.border), n = std::lround(region.texels);
+        int covered = 0;
+        for (long y = y0 + b; y < y0 + n - b; ++y)
+            for (long x = x0 + b; x < x0 + n - b; ++x)
+                covered += atlas.Pixels()[static_cast<size_t>(y * UiAtlas::kSize + x)] != 0;
+        EXPECT_EQ(covered == 0, region.hollow) << "shape " << static_cast<int>(shape) << ": " << covered;
+    }
 }
 
 }  // namespace

@@ -133,6 +133,38 @@ TEST(PoolManager, FaultsOfTemplatesAndOfReleasesAreReported) {
     EXPECT_EQ(e.pools.Find("Spark")->CountInactive(), 1u);
 }
 
+TEST(PoolManager, PreloadedClonesWaitInactiveAndAreHandedOutBeforeAnyIsBuilt) {
+    EffectsWorld e;
+    engine::LogCapture log(e.world.GetLog());
+    const engine::AssetPath missing("templates/effects/Missing.yaml");
+    e.pools.preload = {{kSpark, 2}, {kSpark2, 1}, {missing, 1}};
+    e.Frames(1);
+    const auto& clones = e.pools.GetTransform().Children();
+    ASSERT_EQ(clones.size(), 3u) << "two Sparks and one Spark2; the missing template builds nothing";
+    for (const engine::Transform* clone : clones) {
+        EXPECT_EQ(clone->GetObject().Name(), "Spark(Clone)");
+        EXPECT_FALSE(clone->GetObject().ActiveSelf());
+    }
+    EXPECT_FALSE(log.Lines().empty()) << "the missing template is reported";
+    EXPECT_TRUE(e.effects.empty());
+
+    engine::Object* first = &clones[0]->GetObject();
+    auto* glow = first->GetTransform().Children()[0]->GetObject().GetComponent<engine::ParticleSystem>();
+    EXPECT_EQ(PoolManager::Spawn(e.world, kSpark, 100.0f, nullptr), first) << "the oldest preloaded clone";
+    EXPECT_EQ(PoolManager::Spawn(e.world, kSpark, 100.0f, nullptr), &clones[1]->GetObject());
+    e.Frames(1);
+    EXPECT_TRUE(glow->IsPlaying()) << "a preloaded clone wakes and plays when handed out";
+    engine::Object* third = PoolManager::Spawn(e.world, kSpark, 100.0f, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(clones.size(), 4u) << "the Sparks built ahead are used up: the third is cloned";
+    EXPECT_EQ(third->GetTransform().Children()[0]->GetObject().Name(), "Glow") << "not the Spark2 built ahead";
+    EXPECT_EQ(e.effects, (std::vector<std::string>{EffectsWorld::Event("Spark", 1, "spawn"),
+                                                   EffectsWorld::Event("Spark", 2, "spawn"),
+                                                   EffectsWorld::Event("Spark", 3, "spawn")}))
+        << "numbered when handed to the pool, not when built";
+    EXPECT_EQ(PoolManager::Spawn(e.world, missing, 100.0f, nullptr), nullptr);
+}
+
 TEST(PoolManager, OnlyTheFirstServiceRegistersAndStartForgetsEarlierPools) {
     EffectsWorld e;
     PoolManager& second = e.world.CreateObject("Another").AddComponent<PoolManager>();
