@@ -233,11 +233,13 @@ AnimationState& AnimationPlayer::StateFor(Entry& entry) {
 
 void AnimationPlayer::BindLayer(AnimationState::Layer& layer) {
     const AnimationClip& clip = *layer.clip;
-    auto add = [&](const Curve& curve, int channel, std::string_view what) {
+    layer.curves.reserve(clip.transformCurves.size() + clip.parameterCurves.size());
+    // `what` names the driven channel; it is formatted only for the warning.
+    auto add = [&](const Curve& curve, int channel, auto&& what) {
         for (const auto& bound : layer.curves) {
             if (bound.channel != channel) continue;
             GetWorld().GetLog().Warn("animation player on '{}': clip '{}' drives {} twice; the later curve is ignored",
-                                     GetObject().Name(), clip.name, what);
+                                     GetObject().Name(), clip.name, what());
             return;
         }
         layer.curves.push_back({&curve, channel});
@@ -250,11 +252,11 @@ void AnimationPlayer::BindLayer(AnimationState::Layer& layer) {
             continue;
         }
         add(tc.curve, TransformChannel(*target, tc.property),
-            fmt::format("'{}' {}", tc.path, PropertyName(tc.property)));
+            [&] { return fmt::format("'{}' {}", tc.path, PropertyName(tc.property)); });
     }
     for (const ParameterCurve& pc : clip.parameterCurves)
         add(pc.curve, ParameterChannel(parameters_.GetOrAdd(pc.parameter)),
-            fmt::format("parameter '{}'", pc.parameter));
+            [&] { return fmt::format("parameter '{}'", pc.parameter); });
 }
 
 int AnimationPlayer::TransformChannel(Transform& transform, TransformProperty property) {

@@ -260,13 +260,18 @@ TEST_F(AnimationPlayerTest, CurvesDriveChildTransformsAndParametersByPath) {
                                   {{"Body/ArmL", TransformProperty::RotationZ, Curve::Linear(0, 0, 1, -90)},
                                    {"Body/ArmL", TransformProperty::PositionY, Curve::Linear(0, 0, 1, 4)},
                                    {"", TransformProperty::ScaleX, Curve::Constant(2.0f)},
-                                   {"Missing/Part", TransformProperty::PositionX, Curve::Constant(1.0f)}});
+                                   {"Missing/Part", TransformProperty::PositionX, Curve::Constant(1.0f)},
+                                   {"Body/ArmL", TransformProperty::PositionY, Curve::Constant(100.0f)}});
     wave.parameterCurves.push_back({"Glow", Curve::Linear(0, 0, 1, 1)});
+    wave.parameterCurves.push_back({"Glow", Curve::Constant(100.0f)});
     AddClip("Still", 1.0f, true);  // animates nothing
     LogCapture log(world.GetLog());
 
     Play("Wave");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Missing/Part'"));
+    // The later curve on a driven channel is ignored (the values below are the first curves').
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "drives 'Body/ArmL' "));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "drives parameter 'Glow' twice"));
     Frames(4);
     const Transform& t = arm.GetTransform();
     EXPECT_NEAR(WrapAngle180(t.LocalEulerAngles().z), -45.0f, 1e-3f);
