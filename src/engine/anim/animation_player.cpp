@@ -150,8 +150,25 @@ bool AnimationPlayer::AddClip(const AnimationClip& clip) {
                                   problem);
         return false;
     }
-    library_.emplace(clip.name, Entry{&clip, nullptr});
+    library_.emplace(clip.name, Entry{&clip, MakeState(clip)});
+    states_.reserve(library_.size());
+    curveCount_ += clip.transformCurves.size() + clip.parameterCurves.size();
+    channels_.reserve(curveCount_);
+    targets_.reserve(curveCount_);
     return true;
+}
+
+std::unique_ptr<AnimationState> AnimationPlayer::MakeState(const AnimationClip& clip) {
+    constexpr size_t kEndCallbackOwners = 2;  // a state's usual listeners: the game and an Animator
+    auto state = std::make_unique<AnimationState>();
+    state->callbacks_.reserve(kEndCallbackOwners);
+    if (clip.IsBlend()) {
+        state->layers_.reserve(clip.blend.points.size());
+    } else {
+        state->layers_.push_back({&clip, {}});
+        state->layers_.back().curves.reserve(clip.transformCurves.size() + clip.parameterCurves.size());
+    }
+    return state;
 }
 
 const AnimationClip* AnimationPlayer::FindClip(std::string_view name) const {
@@ -202,14 +219,13 @@ SmoothedVector2Parameter& AnimationPlayer::AddSmoothedParameter(std::string_view
 }
 
 AnimationState& AnimationPlayer::StateFor(Entry& entry) {
-    if (entry.state) return *entry.state;
-    entry.state = std::make_unique<AnimationState>();
     AnimationState& state = *entry.state;
+    if (entry.bound) return state;
+    entry.bound = true;
     const AnimationClip& clip = *entry.clip;
     state.Reset(&clip);
     if (!clip.IsBlend()) {
-        state.layers_.push_back({&clip, {}});
-        BindLayer(state.layers_.back());
+        BindLayer(state.layers_.front());  // made with the state
     } else {
         state.blendX_ = clip.blend.parameterX.empty() ? AnimParameterId{} : parameters_.GetOrAdd(clip.blend.parameterX);
         state.blendY_ = clip.blend.parameterY.empty() ? AnimParameterId{} : parameters_.GetOrAdd(clip.blend.parameterY);
@@ -233,11 +249,13 @@ AnimationState& AnimationPlayer::StateFor(Entry& entry) {
 
 void AnimationPlayer::BindLayer(AnimationState::Layer& layer) {
     const AnimationClip& clip = *layer.clip;
-    auto add = [&](const Curve& curve, int channel, std::string_view what) {
+    layer.curves.reserve(clip.transformCurves.size() + clip.parameterCurves.size());  // blend layers
+    // `what` names the driven channel; it is formatted only for the warning.
+    auto add = [&](const Curve& curve, int channel, auto&& what) {
         for (const auto& bound : layer.curves) {
             if (bound.channel != channel) continue;
             GetWorld().GetLog().Warn("animation player on '{}': clip '{}' drives {} twice; the later curve is ignored",
-                                     GetObject().Name(), clip.name, what);
+                                     GetObject().Name(), clip.name, what());
             return;
         }
         layer.curves.push_back({&curve, channel});
@@ -250,11 +268,11 @@ void AnimationPlayer::BindLayer(AnimationState::Layer& layer) {
             continue;
         }
         add(tc.curve, TransformChannel(*target, tc.property),
-            fmt::format("'{}' {}", tc.path, PropertyName(tc.property)));
+            [&] { return fmt::format("'{}' {}", tc.path, PropertyName(tc.property)); });
     }
     for (const ParameterCurve& pc : clip.parameterCurves)
         add(pc.curve, ParameterChannel(parameters_.GetOrAdd(pc.parameter)),
-            fmt::format("parameter '{}'", pc.parameter));
+            [&] { return fmt::format("parameter '{}'", pc.parameter); });
 }
 
 int AnimationPlayer::TransformChannel(Transform& transform, TransformProperty property) {

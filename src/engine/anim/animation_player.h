@@ -169,13 +169,18 @@ private:
     };
     struct Entry {
         const AnimationClip* clip;
-        std::unique_ptr<AnimationState> state;  // built on first Play
+        std::unique_ptr<AnimationState> state;  // made with the entry, its storage reserved
+        bool bound = false;                     // its curves bound to channels, on first Play
     };
     struct StringHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
+    /// The state of a clip just added: made now, with room for its layers, bindings and end
+    /// callbacks, so that its first Play binds without allocating (blend layers excepted).
+    std::unique_ptr<AnimationState> MakeState(const AnimationClip& clip);
+    /// The entry's state, bound to its channels on first use.
     AnimationState& StateFor(Entry& entry);
     void BindLayer(AnimationState::Layer& layer);
     int TransformChannel(Transform& transform, TransformProperty property);
@@ -191,6 +196,7 @@ private:
     std::vector<std::unique_ptr<SmoothedVector2Parameter>> smoothed_;
     std::vector<Channel> channels_;
     std::vector<Target> targets_;
+    size_t curveCount_ = 0;  // curves of the library's clips: at most this many channels
 };
 
 /// Ticks every enabled animation player once per frame, in the Animation phase.

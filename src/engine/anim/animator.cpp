@@ -28,6 +28,7 @@ void Animator::Init() {
         return;
     }
     player_ = player;
+    triggers_.reserve(controller->transitions.size());  // room for every trigger set at once
     const std::vector<AnimatorStateDef>& states = controller->states;
     auto index = [&states](const std::string& name) {
         auto it = std::find_if(states.begin(), states.end(), [&](const AnimatorStateDef& s) { return s.name == name; });

@@ -5,6 +5,7 @@
 // every player). A clip's settings create a fresh behaviour for every run of a sequence.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +46,17 @@ struct ClipContext {
 
 /// Run-time object of one clip for one run of a sequence. Hooks, in the order the player calls
 /// them, are listed in sequence_player.h.
+///
+/// Behaviours are built for every run, so their memory is recycled: a behaviour deleted leaves
+/// its block on a free list kept per size (16-byte steps up to kRecycledSize), and the next
+/// behaviour of that size is constructed in it. Once every behaviour a fight needs has been met,
+/// starting a run takes nothing from the heap. Blocks are aligned as plain operator new aligns.
 class ClipBehaviour {
 public:
+    static constexpr std::size_t kRecycledSize = 1024;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     virtual ~ClipBehaviour() = default;
     virtual void OnSequenceStarted(const ClipContext&) {}
     virtual void OnClipStarted(const ClipContext&) {}

@@ -111,7 +111,7 @@ void SequencePlayer::Stop() {
 
 void SequencePlayer::BuildRun() {
     ++generation_;
-    auto run = std::make_unique<Run>();
+    std::unique_ptr<Run> run = TakeSpareRun();
     run->sequence = sequence_;
     const auto& tracks = sequence_->tracks;
     run->bindings.resize(tracks.size());
@@ -167,7 +167,22 @@ void SequencePlayer::EndRun() {
 }
 
 void SequencePlayer::FreeRetired() {
-    if (evaluating_ == 0) retired_.clear();
+    if (evaluating_ > 0) return;
+    for (auto& run : retired_) {
+        run->clips.clear();
+        run->bindings.clear();
+        spare_.push_back(std::move(run));
+    }
+    retired_.clear();
+}
+
+std::unique_ptr<SequencePlayer::Run> SequencePlayer::TakeSpareRun() {
+    if (spare_.empty()) return std::make_unique<Run>();
+    auto it = std::find_if(spare_.begin(), spare_.end(), [&](const auto& run) { return run->sequence == sequence_; });
+    if (it == spare_.end()) it = spare_.end() - 1;
+    std::unique_ptr<Run> run = std::move(*it);
+    spare_.erase(it);
+    return run;
 }
 
 ClipContext SequencePlayer::Context(const Run& run, const ClipRun& c) const {

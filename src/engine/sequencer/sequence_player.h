@@ -53,7 +53,10 @@
 //   evaluation goes on from the new time, markers at it included (a cut-scene wait that sends
 //   the play head back to its start).
 // - Players evaluate in the Sequencer phase of the frame, in the order they were enabled.
-//   Evaluating never allocates; building a run does.
+//   Evaluating never allocates. A run's storage (its clip list and bindings) is kept when the
+//   run ends and reused by a later run, of the same sequence where one is spare; behaviours are
+//   still constructed fresh for every run (their memory is recycled, see ClipBehaviour), so once
+//   a player has met the sequences it plays, starting a run allocates nothing.
 // - With `reportEvents` set the player writes `sequence` {player: its object's name, name: the
 //   sequence's name, action, time} to the world's event log: "play" when Play() builds a run (time
 //   the start time), "jump" when SetTime() moves the play head of a run (time the new time), "stop"
@@ -143,12 +146,16 @@ private:
     bool Deliver(const SequenceAsset::MarkerRef& ref);
     ClipContext Context(const Run& run, const ClipRun& c) const;
     bool IsActiveAt(const SequenceClip& clip, double t) const;
+    /// Once no hook is running: ends the retired runs' behaviours and keeps their storage spare.
     void FreeRetired();
+    /// Empty storage for a run of sequence_: a spare one (its own first), or a new one.
+    std::unique_ptr<Run> TakeSpareRun();
     void Report(std::string_view action) const;
 
     const SequenceAsset* sequence_ = nullptr;
     std::unique_ptr<Run> run_;
     std::vector<std::unique_ptr<Run>> retired_;
+    std::vector<std::unique_ptr<Run>> spare_;  // ended runs, emptied, their capacity kept
     double time_ = 0.0;
     double evaluationDelta_ = 0.0;
     uint64_t generation_ = 0;

@@ -38,6 +38,7 @@ void ValidateTimeline(const SequenceAsset& seq, ValidationContext& v) {
                         fmt::format("the clip ends at {:g} s, after the end of the sequence ({:g} s)",
                                     track.clips[c].End(), length));
     }
+    seq.MarkersByTime();  // indexed once at load: the first run plays without building it
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ void PoolManager::BuildPreloaded() {
     engine::Assets* assets = GetWorld().System<engine::WorldAssets>().assets;
     if (!assets) return;
     for (const Preload& entry : preload) {
+        AddPool(NameOf(entry.effect));  // its first spawn then finds its pool and name made
         std::vector<engine::Weak<engine::Object>>& clones = preloaded_[entry.effect.Path()];
         for (int i = 0; i < entry.count; ++i) {
             // Deactivated inside the batch: no hook of the clone runs before a pool hands it out.
@@ -60,7 +61,10 @@ const std::string& PoolManager::NameOf(const engine::AssetPath& path) {
 
 void PoolManager::UpdatePool(const engine::AssetPath& effectTemplate) {
     current_ = effectTemplate;
-    const std::string& name = NameOf(effectTemplate);
+    AddPool(NameOf(effectTemplate));
+}
+
+void PoolManager::AddPool(const std::string& name) {
     if (name.empty() || PoolMain.contains(name)) return;
     Pool::Callbacks callbacks{
         .create = [this] { return CreateItem(); },

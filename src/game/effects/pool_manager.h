@@ -17,8 +17,9 @@
 //   returns nullptr when there is no service, the template cannot be read or cloned, or the clone
 //   has no ResetEffectByTime.
 // - Cloning reads the template through the world's WorldAssets (set by the scene loader).
-// - `preload`: Start builds `count` clones of each entry's template under this object, inactive
-//   and not yet awake. A pool that needs a new item for that template takes the oldest of them
+// - `preload`: Start adds the pool of each entry's template name (as UpdatePool would, leaving the
+//   current template as it is) and builds `count` clones of its template under this object,
+//   inactive and not yet awake. A pool that needs a new item for that template takes the oldest of them
 //   (numbering it then) before it clones anything, so spawns during play build nothing while they
 //   last; a clone taken wakes on its first get, as a fresh one would.
 #pragma once
@@ -87,6 +88,8 @@ private:
     void GetItem(engine::Weak<engine::Object>& item);
     void ReleaseItem(engine::Weak<engine::Object>& item);
     void DestoryItem(engine::Weak<engine::Object>& item);
+    /// Adds the pool under `name` when there is none (nothing for an empty name).
+    void AddPool(const std::string& name);
     /// The template name of `path`, read once per path.
     const std::string& NameOf(const engine::AssetPath& path);
     /// Builds the clones `preload` asks for.

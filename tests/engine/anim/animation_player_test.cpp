@@ -1,3 +1,4 @@
+#include "alloc_counter.h"
 #include "engine/anim/anim.h"
 
 #include <gtest/gtest.h>
@@ -260,13 +261,18 @@ TEST_F(AnimationPlayerTest, CurvesDriveChildTransformsAndParametersByPath) {
                                   {{"Body/ArmL", TransformProperty::RotationZ, Curve::Linear(0, 0, 1, -90)},
                                    {"Body/ArmL", TransformProperty::PositionY, Curve::Linear(0, 0, 1, 4)},
                                    {"", TransformProperty::ScaleX, Curve::Constant(2.0f)},
-                                   {"Missing/Part", TransformProperty::PositionX, Curve::Constant(1.0f)}});
+                                   {"Missing/Part", TransformProperty::PositionX, Curve::Constant(1.0f)},
+                                   {"Body/ArmL", TransformProperty::PositionY, Curve::Constant(100.0f)}});
     wave.parameterCurves.push_back({"Glow", Curve::Linear(0, 0, 1, 1)});
+    wave.parameterCurves.push_back({"Glow", Curve::Constant(100.0f)});
     AddClip("Still", 1.0f, true);  // animates nothing
     LogCapture log(world.GetLog());
 
     Play("Wave");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Missing/Part'"));
+    // The later curve on a driven channel is ignored (the values below are the first curves').
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "drives 'Body/ArmL' "));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "drives parameter 'Glow' twice"));
     Frames(4);
     const Transform& t = arm.GetTransform();
     EXPECT_NEAR(WrapAngle180(t.LocalEulerAngles().z), -45.0f, 1e-3f);
@@ -333,6 +339,26 @@ TEST_F(AnimationPlayerTest, BlendFollowsSmoothedParametersAndSyncsItsClips) {
     EXPECT_NEAR(body.GetTransform().LocalPosition().x, 1.0f, 1e-3f);
     // 21 frames: the blend is at normalised time 0.625, so Right (length 2) is sampled at 1.25.
     EXPECT_NEAR(body.GetTransform().LocalPosition().z, 1.25f, 1e-3f);
+}
+
+// The first play of a clip, with its end callback, binds in what was made when the clip was
+// added: a skill's first use in a fight takes nothing from the heap.
+TEST_F(AnimationPlayerTest, AClipsFirstPlayBindsWithoutAllocating) {
+    AddClip("Idle", 1.0f, true, {{"Body", TransformProperty::PositionY, Curve::Linear(0, 0, 1, 1)}});
+    AddClip("Swing", 0.5f, false,
+            {{"Body/ArmL", TransformProperty::RotationZ, Curve::Linear(0, 0, 1, -90)},
+             {"Body", TransformProperty::PositionY, Curve::Constant(3.0f)},
+             {"", TransformProperty::ScaleX, Curve::Constant(2.0f)}});
+    Play("Idle");
+    Frames(1);
+    int ended = 0;
+    const uint64_t before = bench::AllocationCount();
+    Play("Swing").SetEndCallback(this, [&ended] { ++ended; });
+    Frames(5);
+    EXPECT_EQ(bench::AllocationCount() - before, 0u);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(WrapAngle180(arm.GetTransform().LocalEulerAngles().z), -45.0f);
+    EXPECT_EQ(body.GetTransform().LocalPosition().y, 3.0f);
 }
 
 TEST_F(AnimationPlayerTest, BadClipsAndUnknownNamesAreLoggedAndHarmless) {

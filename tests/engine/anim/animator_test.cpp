@@ -1,5 +1,7 @@
 #include "engine/anim/animator.h"
 
+#include "alloc_counter.h"
+
 #include "engine/anim/animation_player.h"
 #include "engine/core/world.h"
 
@@ -82,7 +84,11 @@ TEST_F(AnimatorTest, TriggerLeavesAtOnceAndTheClipEndLeadsOnWithoutAnExtraFrame)
 
 TEST_F(AnimatorTest, TriggerWaitsForAStateThatUsesItAndAtEndWithTriggerNeedsBoth) {
     Frames(1);
+    const uint64_t before = bench::AllocationCount();
     animator_.SetTrigger("Wave");  // no transition out of Idle uses it: it stays set
+    animator_.SetTrigger("Back");
+    EXPECT_EQ(bench::AllocationCount() - before, 0u) << "room for every trigger is made at start";
+    animator_.ResetTrigger("Back");
     Frames(4);
     EXPECT_EQ(State(), "Idle");
     EXPECT_TRUE(animator_.TriggerSet("Wave"));

@@ -1,4 +1,5 @@
 #include "engine/sequencer/sequence_player.h"
+#include "alloc_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,24 @@ std::unique_ptr<ClipBehaviour> RecordingClip::CreateBehaviour() const {
     b->trace = trace;
     b->onStart = onStart;
     b->onStop = onStop;
+    return b;
+}
+
+// A clip kind whose behaviour counts its evaluations, from 0 in every run.
+struct CountingClip : ClipSettings {
+    Trace* trace = nullptr;
+    std::unique_ptr<ClipBehaviour> CreateBehaviour() const override;
+};
+
+struct CountingBehaviour : ClipBehaviour {
+    Trace* trace = nullptr;
+    int evaluations = 0;
+    void Evaluate(const ClipContext&) override { trace->push_back("count " + std::to_string(++evaluations)); }
+};
+
+std::unique_ptr<ClipBehaviour> CountingClip::CreateBehaviour() const {
+    auto b = std::make_unique<CountingBehaviour>();
+    b->trace = trace;
     return b;
 }
 
@@ -548,6 +567,39 @@ TEST_F(SequencerTest, DisablingThePlayerStopsItsRun) {
     EXPECT_EQ(Take(), (Trace{"a.stop", "a.seqStop"}));
     Frames(2);
     EXPECT_TRUE(Take().empty());
+}
+
+// Runs of a sequence, one after another, alternating with a smaller sequence: each run starts
+// every behaviour from its initial state and binds only its own tracks, and once both sequences
+// have been met, starting their runs again takes nothing from the heap.
+TEST_F(SequencerTest, RunsReuseTheStorageOfEndedRunsAndStillStartFresh) {
+    world.CreateObject("Hand", &actor.GetTransform());
+    SequenceAsset& big = NewSequence();
+    auto counting = std::make_unique<CountingClip>();
+    counting->trace = &trace;
+    AddTrack(big, "Count").clips.push_back({0.0, 1.0, "count", std::move(counting)});
+    AddClip(AddTrack(big, "ToHand", "Hand"), "h", 0.0, 1.0);
+    SequenceAsset& small = NewSequence();
+    AddClip(AddTrack(small, "T"), "s", 0.0, 1.0);
+
+    auto playBoth = [&] {
+        player.SetSequence(&big);
+        player.Play();
+        Frames(3);
+        player.SetSequence(&small);
+        player.Play();
+        Frames(1);
+    };
+    playBoth();
+    EXPECT_EQ(player.BoundObject(1), nullptr);  // the smaller run has one track only
+    Take();
+    trace.reserve(64);
+    const uint64_t before = bench::AllocationCount();
+    playBoth();
+    EXPECT_EQ(bench::AllocationCount() - before, 0u);
+    EXPECT_EQ(Take(), (Trace{"s.stop", "s.seqStop", "h.seqStart", "h.stop", "h.start",  "h.before", "count 1",
+                             "h.eval", "h.before",  "count 2",    "h.eval", "h.before", "count 3",  "h.eval",
+                             "h.stop", "h.seqStop", "s.seqStart", "s.stop", "s.start",  "s.before", "s.eval"}));
 }
 
 }  // namespace

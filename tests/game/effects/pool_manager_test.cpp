@@ -147,6 +147,8 @@ TEST(PoolManager, PreloadedClonesWaitInactiveAndAreHandedOutBeforeAnyIsBuilt) {
     }
     EXPECT_FALSE(log.Lines().empty()) << "the missing template is reported";
     EXPECT_TRUE(e.effects.empty());
+    ASSERT_EQ(e.pools.PoolMain.size(), 1u) << "the pool of the name both templates share, made at load";
+    EXPECT_EQ(e.pools.Find("Spark")->CountAll(), 0u) << "and holding nothing before the first spawn";
 
     engine::Object* first = &clones[0]->GetObject();
     auto* glow = first->GetTransform().Children()[0]->GetObject().GetComponent<engine::ParticleSystem>();
