@@ -6,21 +6,13 @@
 namespace vek::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
 class DebugOverlayShot : public VekTest {
 protected:
     /// Mean brightness (0..255) of the overlay's panel area in a screenshot of frame 20 of phase 3.
     double PanelBrightness(const std::string& name, const std::string& script) {
-        const fs::path file = Path(name + ".png");
-        const ProcessResult run =
-            Screenshot(file, 20, {"--leveltest", "第三阶段", "--input", Write(name + ".txt", script).string()});
-        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        const Picture picture = LoadPicture(file);
-        if (!picture) {
-            ADD_FAILURE() << picture.error;
-            return 0.0;
-        }
+        const Picture picture = ScreenshotPicture(
+            name + ".png", 20, {"--leveltest", "第三阶段", "--input", Write(name + ".txt", script).string()});
+        if (!picture) return 0.0;
         double sum = 0.0;
         int count = 0;
         for (int y = 180; y < 300; ++y)

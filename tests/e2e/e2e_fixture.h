@@ -4,6 +4,7 @@
 
 #include "e2e/e2e_scripts.h"
 #include "e2e/event_lines.h"
+#include "e2e/picture.h"
 #include "e2e/run_process.h"
 #include "engine/core/log.h"
 #include "engine/store/data_dir.h"
@@ -84,6 +85,17 @@ protected:
                                       file.string(), "--at-frame",      std::to_string(atFrame)};
         args.insert(args.end(), extra.begin(), extra.end());
         return Vek(args, {{{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+    }
+
+    /// Frame `atFrame` of a screenshot run (see Screenshot) written to `name` in the scratch folder
+    /// and read back; a failed run is a test failure and gives a picture holding the error.
+    Picture ScreenshotPicture(const std::string& name, int atFrame, std::vector<std::string> extra) const {
+        const std::filesystem::path file = Path(name);
+        const ProcessResult run = Screenshot(file, atFrame, std::move(extra));
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        Picture picture = LoadPicture(file);
+        if (!picture) ADD_FAILURE() << picture.error;
+        return picture;
     }
 
     /// A headless run of `frames` frames with `script` on `content_`; returns its parsed event log.

@@ -13,8 +13,6 @@
 namespace vek::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Frames of 0.05 s, as in the whole-game run.
 const std::vector<std::string> kFrames{"--dt", "0.05"};
 
@@ -23,14 +21,8 @@ protected:
     /// Mean colourfulness (largest minus smallest channel) over a screenshot of the duel (frame 10
     /// of phase 3).
     double Colourfulness(const std::string& name) {
-        const fs::path file = Path(name);
-        const ProcessResult run = Screenshot(file, 10, {"--leveltest", "第三阶段"});
-        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        const Picture picture = LoadPicture(file);
-        if (!picture) {
-            ADD_FAILURE() << picture.error;
-            return 0.0;
-        }
+        const Picture picture = ScreenshotPicture(name, 10, {"--leveltest", "第三阶段"});
+        if (!picture) return 0.0;
         double sum = 0.0;
         const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
         for (size_t i = 0; i < pixels; ++i) {
