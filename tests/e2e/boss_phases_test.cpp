@@ -14,14 +14,6 @@ namespace {
 
 using BossPhases = VekTest;
 
-/// The boss's skills of a run, in order.
-std::vector<const EventLine*> BossSkills(const std::vector<EventLine>& events) {
-    std::vector<const EventLine*> out;
-    for (const EventLine& e : events)
-        if (e.kind == "skill" && e.Field("actor") == "Boss") out.push_back(&e);
-    return out;
-}
-
 std::set<std::string> Names(const std::vector<const EventLine*>& skills) {
     std::set<std::string> out;
     for (const EventLine* e : skills) out.insert(e->Field("name"));
@@ -42,7 +34,8 @@ TEST_F(BossPhases, EachFightPhaseHasItsOwnMix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
-        const std::set<std::string> names = Names(BossSkills(Headless(900, script, {"--leveltest", c.start})));
+        const std::vector<EventLine> events = Headless(900, script, {"--leveltest", c.start});
+        const std::set<std::string> names = Names(SkillsOf(events, "Boss"));
         for (const std::string& skill : c.seen) EXPECT_TRUE(names.contains(skill)) << skill;
         for (const std::string& skill : c.never) EXPECT_FALSE(names.contains(skill)) << skill;
     }
@@ -63,7 +56,7 @@ TEST_F(BossPhases, TheStormOpensWithABoltAndItsRetreatTakesTheBossOutOfReach) {
     const EventLine* bolt = Find(events, "bullet", "action", "spawn", call->frame);
     ASSERT_NE(bolt, nullptr);
     EXPECT_NEAR(bolt->time - call->time, 1.0, 0.02) << "as the arms come down";
-    std::vector<const EventLine*> skills = BossSkills(events);
+    std::vector<const EventLine*> skills = SkillsOf(events, "Boss");
     const EventLine* winded = Find(events, "tag", "tag", "疲", call->frame);
     ASSERT_NE(winded, nullptr);
     EXPECT_EQ(winded->Field("actor"), "Boss");
@@ -84,7 +77,7 @@ TEST_F(BossPhases, TheStormOpensWithABoltAndItsRetreatTakesTheBossOutOfReach) {
                 "tracks:\n  - {type: MarkerTrack, name: Gift, markers: [{type: MPMarker, MP: 80, time: 0.1}]}\n");
     std::filesystem::remove_all(Path("data"));
     const std::vector<EventLine> pressed = Headless(700, script, {"--leveltest", "第四阶段"});
-    skills = BossSkills(pressed);
+    skills = SkillsOf(pressed, "Boss");
     retreat = Find(pressed, "skill", "name", "Retreat");
     ASSERT_NE(retreat, nullptr);
     next = NextDecision(skills, retreat);
@@ -185,7 +178,7 @@ TEST_F(BossPhases, TheCutScenesSlowTheDrawAndTheLandingAndTheBossJoinsAsItLands)
     const EventLine* fight = Find(duel, "progress", "state", "阶段2");
     ASSERT_NE(fight, nullptr);
     std::vector<std::string> opening3;
-    for (const EventLine* e : BossSkills(duel))
+    for (const EventLine* e : SkillsOf(duel, "Boss"))
         if (e->frame >= fight->frame && e->Field("name") != "Idle" && opening3.size() < 3)
             opening3.push_back(e->Field("name"));
     ASSERT_EQ(opening3.size(), 3u);

@@ -97,9 +97,8 @@ TEST_F(Bullets, InTheFourthPhaseTheStormIsCalledAndItsBoltsFallOnThePlayerAtRest
     EXPECT_TRUE(Played(events, "Boss", "CallThunder"));
     // The storm's first word is one bolt beside the player (its stage, the manager's phase, goes
     // from 0 to 1); every strike after it is aimed.
-    std::vector<const EventLine*> storm;
-    for (const EventLine& e : events)
-        if (e.kind == "skill" && e.Field("actor") == "雷电" && e.Field("name") != "Idle") storm.push_back(&e);
+    std::vector<const EventLine*> storm = SkillsOf(events, "雷电");
+    std::erase_if(storm, [](const EventLine* e) { return e->Field("name") == "Idle"; });
     ASSERT_GE(storm.size(), 2u);
     EXPECT_EQ(storm[0]->Field("name"), "Warn");
     EXPECT_TRUE(

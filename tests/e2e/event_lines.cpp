@@ -215,6 +215,13 @@ const EventLine* Find(const std::vector<EventLine>& events, const std::string& k
     return nullptr;
 }
 
+std::vector<const EventLine*> SkillsOf(const std::vector<EventLine>& events, const std::string& actor) {
+    std::vector<const EventLine*> out;
+    for (const EventLine& e : events)
+        if (e.kind == "skill" && e.Field("actor") == actor) out.push_back(&e);
+    return out;
+}
+
 std::vector<double> Numbers(const std::string& array) {
     std::vector<double> out;
     std::stringstream in(array.substr(1));

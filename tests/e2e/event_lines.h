@@ -36,6 +36,11 @@ std::vector<EventLine> ParseEventLog(std::string_view text, std::string& error);
 const EventLine* Find(const std::vector<EventLine>& events, const std::string& kind, const std::string& key = "",
                       const std::string& value = "", int64_t after = -1);
 
+/// The skills `actor` started (its "skill" events), in log order; they point into `events`, which
+/// must outlive them.
+std::vector<const EventLine*> SkillsOf(const std::vector<EventLine>& events, const std::string& actor);
+std::vector<const EventLine*> SkillsOf(std::vector<EventLine>&&, const std::string&) = delete;
+
 /// The numbers of an array field as written ("[1,-2.5,3e-07]").
 std::vector<double> Numbers(const std::string& array);
 
