@@ -165,20 +165,23 @@ std::optional<Action> PlayerSettings::PadAction(PadButton button) const {
     return static_cast<Action>(bound - pads_.begin());
 }
 
-bool PlayerSettings::OfferKey(Key key) {
-    if (!capture_ || capture_->device != Device::Keyboard) return false;
+std::optional<Action> PlayerSettings::TakeCapture(Device device) {
+    if (!capture_ || capture_->device != device) return std::nullopt;
     const Action action = capture_->action;
     capture_.reset();
-    BindKey(action, key);
-    return true;
+    return action;
+}
+
+bool PlayerSettings::OfferKey(Key key) {
+    const std::optional<Action> action = TakeCapture(Device::Keyboard);
+    if (action) BindKey(*action, key);
+    return action.has_value();
 }
 
 bool PlayerSettings::OfferPadButton(PadButton button) {
-    if (!capture_ || capture_->device != Device::Pad) return false;
-    const Action action = capture_->action;
-    capture_.reset();
-    BindPad(action, button);
-    return true;
+    const std::optional<Action> action = TakeCapture(Device::Pad);
+    if (action) BindPad(*action, button);
+    return action.has_value();
 }
 
 void PlayerSettings::Rumble(float strength, float seconds) {

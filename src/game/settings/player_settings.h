@@ -136,6 +136,9 @@ private:
         Device device;
     };
     static size_t Index(Action action) { return static_cast<size_t>(action); }
+    /// Ends the capture waiting for `device` and gives its action; nullopt (and nothing ended)
+    /// when no capture waits for that device.
+    std::optional<Action> TakeCapture(Device device);
     /// Writes one setting's key; returns `value`.
     int Keep(const char* key, int value);
     void ApplyVolumes();
