@@ -411,6 +411,19 @@ void GameManager::转阶段4开始() {
     director->Play();
 }
 
+bool GameManager::StageClosingReplay() {
+    StateManager* player = playerState.Get();
+    StateManager* boss = enemyState.Get();
+    if (!player || !boss || !主角五阶段位置.Get() || !敌人二阶段位置.Get()) return false;
+    PlaceAt(*player, 主角五阶段位置);
+    PlaceAt(*boss, 敌人二阶段位置);
+    ShowModel(*boss, true);
+    主菜单所有物体Show(false);
+    SetActive(阶段1墙, false);
+    SetActive(一阶段场景雾, false);
+    return true;
+}
+
 void GameManager::最后B的初始化() {
     StateManager* boss = enemyState.Get();
     if (!boss) return;

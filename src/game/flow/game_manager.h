@@ -145,6 +145,10 @@ public:
     bool RunPhaseStep(int level);
     void 最后的演出结束();  // the closing ends: the menu and the closing words
     void 转阶段4开始();     // the closing begins
+    /// Stages the closing seen again from the title: the fighters at their phase-5 poses (where the
+    /// closing finds them after the fight), the boss's model shown, the menu's stage objects, the
+    /// phase-1 wall and fog gone. False (and nothing moved) when a fighter or a pose is missing.
+    bool StageClosingReplay();
     /// Plays `timeline` on 主导演 with both fighters' AI off; `是否循环` sets the loop wrap.
     void 开始演出(const engine::SequenceAsset* timeline, bool 是否循环);
     void 演出跳转成功();  // the wait is answered (jumps to 跳转时间 unless 不跳转)

@@ -7,7 +7,6 @@
 #include "engine/sequencer/sequencer_types.h"
 #include "engine/ui/ui_button.h"
 #include "game/actor/state_manager.h"
-#include "game/actor/tool_class.h"
 #include "game/effects/effects_types.h"
 #include "game/effects/pool_manager.h"
 #include "game/flow/game_manager.h"
@@ -115,24 +114,7 @@ void ClosingReplay::OnEnable() {
 
 void ClosingReplay::回看终章() {
     GameManager* game = GameManager::Instance(GetWorld());
-    if (!game) return;
-    StateManager* player = game->playerState.Get();
-    StateManager* boss = game->enemyState.Get();
-    if (!player || !boss) return;
-    // The title hides the boss and keeps the player at the start of the approach: both go to
-    // their phase-5 poses (position and rotation), where the closing finds them after the fight.
-    for (auto [actor, pose] : {std::pair{player, &game->主角五阶段位置}, std::pair{boss, &game->敌人二阶段位置}}) {
-        const engine::Object* at = pose->Get();
-        if (!at) return;
-        actor->GetObject().GetTransform().SetPosition(at->GetTransform().Position());
-        actor->GetObject().GetTransform().SetRotation(at->GetTransform().Rotation());
-    }
-    if (engine::Transform* model = ToolClass::DeepFind(boss->GetObject().GetTransform(), "Model"))
-        model->GetObject().SetActive(true);
-    game->主菜单所有物体Show(false);
-    for (const engine::Weak<engine::Object>* phaseOne : {&game->阶段1墙, &game->一阶段场景雾})
-        if (engine::Object* o = phaseOne->Get()) o->SetActive(false);
-    game->开始演出(演出.Get(), false);
+    if (game && game->StageClosingReplay()) game->开始演出(演出.Get(), false);
 }
 
 void RegisterShowMarkers(engine::TypeRegistry& registry) {

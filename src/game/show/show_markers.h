@@ -22,9 +22,8 @@
 //   then move it under the pool's object keeping its world pose.
 // - ClosingReplay (on the title screen's object): each time that object comes up, `按钮` is active
 //   exactly when the persistent key "END" is 1 (the game was won). While it exists it offers the
-//   operation "主菜单回看终章" (the button and input scripts' clicks name it): the fighters stand
-//   where the closing finds them after the fight (the player at GameManager.主角五阶段位置, the
-//   boss at 敌人二阶段位置, its model shown), the menu's stage objects, the phase-1 wall and fog go,
+//   operation "主菜单回看终章" (the button and input scripts' clicks name it):
+//   GameManager.StageClosingReplay puts the fighters where the closing finds them after the fight,
 //   and GameManager.开始演出(`演出`) plays the lead-in, whose ShowBeginMarker 4 begins the closing.
 //   It writes no persistent key. A missing service or reference ends it at that step.
 #pragma once
